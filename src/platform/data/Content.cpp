@@ -1,0 +1,172 @@
+#include "platform/data/Content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log/Log.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+bool IsContentDir(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p / Content::kMarkerFile, ec);
+}
+
+// "line L, column C" of a byte offset, for syntax errors a person can find.
+std::string Position(const std::string& text, size_t offset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+const std::vector<std::string> kDefaultLayers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+} // namespace
+
+std::optional<std::string> Content::Locate(const std::string& explicitDir, const std::string& executablePath) {
+    if (!explicitDir.empty()) {
+        if (IsContentDir(explicitDir)) {
+            return fs::absolute(explicitDir).lexically_normal().string();
+        }
+        LogError("--data-dir " + explicitDir + " has no " + kMarkerFile + " file");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
+    fs::path dir = exe.parent_path();
+    for (int up = 0; up < 4 && !dir.empty(); ++up) {
+        if (IsContentDir(dir / "content")) {
+            return (dir / "content").string();
+        }
+        if (dir == dir.parent_path()) {
+            break;
+        }
+        dir = dir.parent_path();
+    }
+    for (const char* installed : {"/usr/local/share/tideway/content", "/usr/share/tideway/content"}) {
+        if (IsContentDir(installed)) {
+            return std::string(installed);
+        }
+    }
+#ifdef TIDEWAY_SOURCE_CONTENT
+    if (IsContentDir(TIDEWAY_SOURCE_CONTENT)) {
+        return std::string(TIDEWAY_SOURCE_CONTENT);
+    }
+#endif
+    return std::nullopt;
+}
+
+std::optional<std::string> Content::ReadText(const std::string& relativePath, std::string& error) const {
+    fs::path rel(relativePath);
+    // Names come from data and the driver: nothing may climb out of the data folder.
+    if (rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](const fs::path& p) { return p == ".."; })) {
+        error = relativePath + ": not a path inside the data folder";
+        return std::nullopt;
+    }
+    fs::path full = fs::path(directory_) / rel;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) {
+        error = full.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::optional<Json> Content::ReadJson(const std::string& relativePath, std::string& error) const {
+    auto text = ReadText(relativePath, error);
+    if (!text) {
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(*text);
+    } catch (const Json::parse_error& e) {
+        error = (fs::path(directory_) / relativePath).string() + ": syntax error at " + Position(*text, e.byte - 1) +
+                ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+bool Content::Open(const std::string& directory) {
+    directory_ = directory;
+    scenes_.clear();
+    layers_ = kDefaultLayers;
+    startScene_.clear();
+    std::string error;
+    auto project = ReadJson("project.json", error);
+    if (!project) {
+        LogError(error);
+        return false;
+    }
+    const std::string where = (fs::path(directory_) / "project.json").string();
+    if (!project->is_object()) {
+        LogError(where + ": expected an object");
+        return false;
+    }
+    bool ok = true;
+    if (auto it = project->find("scenes"); it != project->end() && it->is_array()) {
+        for (const auto& s : *it) {
+            if (s.is_string()) {
+                scenes_.push_back(s.get<std::string>());
+            } else {
+                LogError(where + ": scenes: expected scene names, got " + s.dump());
+                ok = false;
+            }
+        }
+    } else {
+        LogError(where + ": scenes: expected an array of scene names");
+        ok = false;
+    }
+    if (auto it = project->find("startScene"); it != project->end() && it->is_string()) {
+        startScene_ = it->get<std::string>();
+    } else if (!scenes_.empty()) {
+        startScene_ = scenes_.front();
+    }
+    if (auto it = project->find("layers"); it != project->end()) {
+        if (it->is_array() && it->size() <= 32 && std::all_of(it->begin(), it->end(), [](const Json& j) { return j.is_string(); })) {
+            layers_ = it->get<std::vector<std::string>>();
+        } else {
+            LogError(where + ": layers: expected up to 32 layer names");
+            ok = false;
+        }
+    }
+    std::error_code ec;
+    if (fs::exists(fs::path(directory_) / "settings.json", ec)) {
+        auto settings = ReadJson("settings.json", error);
+        if (settings && settings->is_object()) {
+            settings_ = *settings;
+        } else {
+            LogError(settings ? directory_ + "/settings.json: expected an object" : error);
+        }
+    }
+    return ok;
+}
+
+bool Content::HasScene(const std::string& name) const {
+    return std::find(scenes_.begin(), scenes_.end(), name) != scenes_.end();
+}
+
+int Content::LayerIndex(const std::string& name) const {
+    if (name.empty()) {
+        return -1;
+    }
+    auto it = std::find(layers_.begin(), layers_.end(), name);
+    return it == layers_.end() ? -1 : static_cast<int>(it - layers_.begin());
+}
+
+std::string Content::LayerName(int index) const {
+    return index >= 0 && index < static_cast<int>(layers_.size()) ? layers_[index] : std::string();
+}
+
+} // namespace platform

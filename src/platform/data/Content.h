@@ -1,0 +1,50 @@
+// The game's data folder: scenes, templates, settings and the project file that lists the
+// scenes of the build and the layer names. Found from --data-dir, then beside the
+// executable (or a few folders up, for builds in the source tree), then the install path;
+// a folder counts only if it holds the marker file.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/reflect/Json.h"
+
+namespace platform {
+
+class Content {
+public:
+    static constexpr const char* kMarkerFile = "tideway-content";
+
+    static std::optional<std::string> Locate(const std::string& explicitDir, const std::string& executablePath);
+
+    // Reads project.json and settings.json; false (logged) if the folder is not usable.
+    bool Open(const std::string& directory);
+    const std::string& Directory() const { return directory_; }
+
+    // Reads a file below the data folder; nullopt with `error` set when it cannot.
+    std::optional<std::string> ReadText(const std::string& relativePath, std::string& error) const;
+    // Parses a JSON file; syntax errors name the file, line and column.
+    std::optional<Json> ReadJson(const std::string& relativePath, std::string& error) const;
+
+    bool HasScene(const std::string& name) const;
+    const std::vector<std::string>& SceneNames() const { return scenes_; }
+    const std::string& StartScene() const { return startScene_; }
+    // Layer index for a name, -1 when unknown; names come from the project file.
+    int LayerIndex(const std::string& name) const;
+    std::string LayerName(int index) const;
+    const Json& Settings() const { return settings_; }
+
+    // Lets tests and tools use content without a project file.
+    void AddScene(const std::string& name) { scenes_.push_back(name); }
+
+private:
+    std::string directory_;
+    std::vector<std::string> scenes_;
+    std::string startScene_;
+    std::vector<std::string> layers_;
+    Json settings_ = Json::object();
+};
+
+} // namespace platform

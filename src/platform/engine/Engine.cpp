@@ -1,0 +1,135 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/log/Log.h"
+#include "platform/prefs/MemoryPrefStore.h"
+
+namespace platform {
+namespace {
+Engine* g_current = nullptr;
+} // namespace
+
+Engine::Engine(std::unique_ptr<PrefStore> prefs, std::unique_ptr<SystemServices> system)
+    : prefs_(prefs ? std::move(prefs) : std::make_unique<MemoryPrefStore>()),
+      system_(system ? std::move(system) : std::make_unique<RecordingSystemServices>()) {
+    previous_ = g_current;
+    g_current = this;
+    world_.onDeactivated = [this](Component& c) { routines_.Stop(c.handle(), ""); };
+}
+
+Engine::~Engine() {
+    // Routine frames may hold references into the world: end them first.
+    routines_.Clear();
+    tweens_.Clear();
+    scheduler_.Clear();
+    if (g_current == this) {
+        g_current = previous_;
+    }
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::MakeCurrent() { g_current = this; }
+
+void Engine::RemoveService(EngineService* service) {
+    services_.erase(std::remove(services_.begin(), services_.end(), service), services_.end());
+}
+
+bool Engine::OpenContent(const std::string& directory) { return content_.Open(directory); }
+
+void Engine::LoadScene(const std::string& name) { pendingScene_ = name.empty() ? std::string(" ") : name; }
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    if (!content_.HasScene(name)) {
+        LogError("scene \"" + name + "\" is not in the project's scene list; staying in \"" + activeScene_ + "\"");
+        return false;
+    }
+    auto roots = loader_.BuildScene(name);
+    if (!roots) {
+        LogError("scene \"" + name + "\" was not entered; staying in \"" + activeScene_ + "\"");
+        return false;
+    }
+    EnterScene(std::move(*roots), name);
+    return true;
+}
+
+bool Engine::LoadSceneJson(const Json& document, const std::string& name) {
+    auto roots = loader_.BuildSceneJson(document, name);
+    if (!roots) {
+        return false;
+    }
+    EnterScene(std::move(*roots), name);
+    return true;
+}
+
+void Engine::EnterScene(std::vector<GameObject*> roots, const std::string& name) {
+    MakeCurrent();
+    world_.DestroySceneObjects();
+    world_.FlushRemovals();
+    activeScene_ = name;
+    world_.Commit(roots);
+    for (EngineService* s : services_) {
+        s->SceneLoaded();
+    }
+}
+
+void Engine::Frame(double realSeconds) {
+    MakeCurrent();
+    TimeState& t = time_;
+    float real = static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(t.maximumDeltaTime)));
+    t.unscaledDeltaTime = real;
+    t.unscaledTime += real;
+    t.deltaTime = real * t.timeScale;
+    t.time += t.deltaTime;
+    ++t.frameCount;
+
+    input_.BeginFrame(t.unscaledTime);
+
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(name);
+    }
+
+    world_.RunStart();
+
+    t.fixedAccumulator += t.deltaTime;
+    int steps = 0;
+    // A tiny tolerance keeps 0.02 of accumulated float time from missing its step.
+    while (t.fixedAccumulator + 1e-7 >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {
+        const float frameDelta = t.deltaTime;
+        t.inFixedStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        world_.RunFixedUpdate();
+        for (EngineService* s : services_) {
+            s->PhysicsStep(t.fixedDeltaTime);
+        }
+        t.inFixedStep = false;
+        t.deltaTime = frameDelta;
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == t.maxStepsPerFrame && t.fixedAccumulator > t.fixedDeltaTime) {
+        t.fixedAccumulator = 0; // too far behind: drop the rest rather than spiral
+    }
+
+    world_.RunUpdate();
+    scheduler_.RunDue(t.time, world_);
+    routines_.ResumeDue(t.time, t.frameCount, world_);
+    tweens_.Advance(t.deltaTime, world_);
+    world_.RunLateUpdate();
+    for (EngineService* s : services_) {
+        s->Draw();
+    }
+    routines_.ResumeEndOfFrame(world_);
+    world_.FlushRemovals();
+}
+
+} // namespace platform

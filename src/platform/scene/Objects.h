@@ -1,0 +1,27 @@
+// Making and removing objects from behaviours: template copies, removal now or later,
+// surviving scene loads. All of them act on the current engine.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/math/Quat.h"
+#include "platform/math/Vec3.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+// A copy of an object or template tree; references inside the tree point at the copies.
+GameObject* Instantiate(const GameObject& original, std::optional<Vec3> position = std::nullopt,
+                        std::optional<Quat> rotation = std::nullopt, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation);
+// A template's original by name (built on first use); changes to it carry into later copies.
+GameObject* LoadTemplate(const std::string& name);
+// Removed at the end of this frame, or after `delaySeconds` of game time.
+void Destroy(GameObject* object, float delaySeconds = 0);
+void Destroy(Component* component);
+// Removed now: hooks run and handles go stale at once.
+void DestroyImmediate(GameObject* object);
+void DontDestroyOnLoad(GameObject* object);
+
+} // namespace platform

@@ -1,0 +1,144 @@
+// The world owns every scene object and component, hands out handles to them, delivers the
+// lifecycle hooks, and carries out removals. One world per engine.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/Quat.h"
+#include "platform/math/Vec3.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Handle.h"
+
+namespace platform {
+
+struct TypeInfo;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- making objects ----------------------------------------------------------------
+    // A new object not yet in the scene: no hooks until Commit (used by loaders, which must
+    // be able to throw a half-built scene away). With `asTemplate` it stays out for good.
+    GameObject* CreateDetached(const std::string& name, bool asTemplate = false);
+    // Puts detached objects (roots with their trees) into the scene and wakes the active ones.
+    void Commit(const std::vector<GameObject*>& roots);
+    // Removes detached objects that were never committed, without hooks.
+    void Discard(const std::vector<GameObject*>& roots);
+    // A new empty object in the scene, woken at once.
+    GameObject* Create(const std::string& name);
+    Component* AddComponent(GameObject& object, const TypeInfo& type);
+
+    // Copies a tree (a template's or a scene object's) into the scene, with references inside
+    // the tree pointing at the copies. The copy's root is named after the original + "(Clone)".
+    GameObject* Instantiate(const GameObject& original, std::optional<Vec3> position = std::nullopt,
+                            std::optional<Quat> rotation = std::nullopt, Transform* parent = nullptr);
+    // The same copy, left detached (templates built from other templates).
+    GameObject* CloneDetached(const GameObject& original, bool asTemplate);
+
+    // --- removing ------------------------------------------------------------------
+    // Removes the object and its children now: OnDisable/OnDestroy, handles go stale.
+    // Memory is released at the end of the frame, so hooks running now stay safe.
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    // Removal at the end of this frame (step 11 of the frame).
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    void MarkSurvivesLoad(GameObject& object);
+    // Removes every scene object that is not marked to survive (scene loads).
+    void DestroySceneObjects();
+    // Takes effect for removals requested during the frame, and frees removed objects.
+    void FlushRemovals();
+
+    // --- activation ----------------------------------------------------------------
+    void SetActive(GameObject& object, bool active);
+    void SetEnabled(Component& component, bool enabled);
+    void OnParentChanged(GameObject& object);
+
+    // --- lookups ------------------------------------------------------------------
+    GameObject* Resolve(Handle h) const;
+    Component* ResolveComponent(Handle h) const;
+    GameObject* Find(const std::string& nameOrPath) const;       // active objects only
+    GameObject* FindWithTag(const std::string& tag) const;       // active objects only
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    std::vector<GameObject*> Roots() const;                      // scene roots, inactive included
+    std::vector<GameObject*> SceneObjects() const;               // all scene objects, creation order
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (!o->removed_ && o->inScene_ && (includeInactive || o->activeInHierarchy_)) {
+                for (T* c : o->GetComponents<T>()) {
+                    out.push_back(c);
+                }
+            }
+        }
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& o : objects_) {
+            if (!o->removed_ && o->inScene_ && o->activeInHierarchy_) {
+                if (T* c = o->GetComponent<T>()) {
+                    return c;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // Scene path "Root/Child" of an object.
+    static std::string PathOf(const GameObject& object);
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // --- frame hooks --------------------------------------------------------------
+    void RunStart();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+
+    // Called when a behaviour stops receiving hooks because its object went inactive or was
+    // removed: the engine ends its routines there.
+    std::function<void(Component&)> onDeactivated;
+    std::function<void(GameObject&)> onRemoved;
+
+private:
+    struct ObjectSlot {
+        GameObject* object = nullptr;
+        uint32_t generation = 0;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        uint32_t generation = 0;
+    };
+
+    Handle AllocateObjectSlot(GameObject* o);
+    Handle AllocateComponentSlot(Component* c);
+    void ReleaseComponentSlot(Component& c);
+    Component* Attach(GameObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
+    void Wake(GameObject& object);                  // the tree's objects that became active
+    void UpdateActivation(GameObject& object);      // recompute the tree, deliver hooks
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void RemoveTree(GameObject& object, bool hooks);
+    GameObject* CloneTree(const GameObject& src, CloneMap& map, bool asTemplate);
+    template <class Fn>
+    void ForEachStartedComponent(Fn&& fn);
+
+    std::vector<ObjectSlot> objectSlots_;
+    std::vector<ComponentSlot> componentSlots_;
+    std::vector<uint32_t> freeObjectSlots_, freeComponentSlots_;
+    std::vector<std::unique_ptr<GameObject>> objects_; // creation order; scene, detached, templates
+    std::vector<std::unique_ptr<Component>> deadComponents_; // removed alone, freed at flush
+    std::vector<Handle> pendingRemovals_;
+    std::vector<Handle> pendingComponentRemovals_;
+    bool removedSinceFlush_ = false;
+};
+
+} // namespace platform
