@@ -175,7 +175,6 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------------------------------------
 // What every PrefStore promises.
 
 template <typename Store> struct StoreMaker;
@@ -228,7 +227,6 @@ TYPED_TEST(PrefStoreContract, AllIsSortedByKeyBytesAndDeleteAllEmptiesIt) {
     EXPECT_EQ(store->All(), (Values{{"after", 1}}));
 }
 
-// ---------------------------------------------------------------------------------------------
 // Round trips through the disk.
 
 class FilePrefStoreTest : public QuietLog {
@@ -250,7 +248,9 @@ TEST_F(FilePrefStoreTest, KeysWithAnyBytesAndExtremeValuesSurviveAReload) {
         {"new\nline and \r\n", -1},
         {std::string("nul\0inside", 10), 7},
         {"=;:, {}[]\\/\t", 0},
-        {"\xe8\x88\xb9 \xf0\x9f\x9a\xa2 \xc3\xbc" "ber", 42},
+        {"\xe8\x88\xb9 \xf0\x9f\x9a\xa2 \xc3\xbc"
+         "ber",
+         42},
         {std::string(5000, 'k'), 123456789},
     };
     {
@@ -348,7 +348,6 @@ TEST_F(FilePrefStoreTest, AFailedSaveKeepsTheValueForThisRunAndSaysWhere) {
     EXPECT_EQ(ReadBytes(blocked), "not a directory");
 }
 
-// ---------------------------------------------------------------------------------------------
 // Damaged files.
 
 struct DamageCase {
@@ -407,6 +406,10 @@ const DamageCase kDamageCases[] = {
      },
      "garbled"},
 };
+
+void PrintTo(const DamageCase& damage, std::ostream* out) {
+    *out << damage.name;
+}
 
 class FilePrefStoreDamageTest : public QuietLog, public ::testing::WithParamInterface<DamageCase> {
 protected:
@@ -502,7 +505,6 @@ TEST_F(FilePrefStoreTest, RewritingTheLoadedValueAfterADamagedLoadStillRepairsTh
     EXPECT_EQ(Reload(), (Values{{"coins", 1}}));
 }
 
-// ---------------------------------------------------------------------------------------------
 // A fault or a crash at every step of a save.
 
 // Thrown to stand for the process dying: the save stops where it is, and nothing it would
@@ -707,6 +709,16 @@ const char* ChangeName(Change change) {
         return "DeleteAll";
     }
     return "?";
+}
+
+void PrintTo(Start start, std::ostream* out) {
+    *out << StartName(start);
+}
+void PrintTo(Change change, std::ostream* out) {
+    *out << ChangeName(change);
+}
+void PrintTo(Fault fault, std::ostream* out) {
+    *out << FaultName(fault);
 }
 
 void Apply(Change change, PrefStore& store) {
@@ -937,7 +949,6 @@ TEST_F(FilePrefStoreTest, SyncsTheNewFileBeforeRenamingItAndTheDirectoryAfter) {
         << "expected write, fsync, close, rename into prefs.dat, fsync of the directory; got:" << sequence;
 }
 
-// ---------------------------------------------------------------------------------------------
 // The POSIX operations themselves.
 
 class PosixFileOpsTest : public QuietLog {
@@ -1038,7 +1049,6 @@ TEST_F(PosixFileOpsTest, FileSystemEdgeCases) {
     EXPECT_TRUE(ops.SyncDirectory(dir_.Path()));
 }
 
-// ---------------------------------------------------------------------------------------------
 // Where the files go.
 
 class PrefsPathsTest : public QuietLog {

@@ -9,6 +9,14 @@
 namespace platform {
 namespace {
 Engine* g_current = nullptr;
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) {
+        out += (out.empty() ? "" : "\n") + l;
+    }
+    return out;
+}
 } // namespace
 
 Engine::Engine(std::unique_ptr<PrefStore> prefs, std::unique_ptr<SystemServices> system)
@@ -48,11 +56,13 @@ void Engine::LoadScene(const std::string& name) { pendingScene_ = name.empty() ?
 
 bool Engine::LoadSceneNow(const std::string& name) {
     if (!content_.HasScene(name)) {
-        LogError("scene \"" + name + "\" is not in the project's scene list; staying in \"" + activeScene_ + "\"");
+        lastLoadError_ = "scene \"" + name + "\" is not in the project's scene list";
+        LogError(lastLoadError_ + "; staying in \"" + activeScene_ + "\"");
         return false;
     }
     auto roots = loader_.BuildScene(name);
     if (!roots) {
+        lastLoadError_ = JoinLines(loader_.LastErrors());
         LogError("scene \"" + name + "\" was not entered; staying in \"" + activeScene_ + "\"");
         return false;
     }
@@ -63,6 +73,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 bool Engine::LoadSceneJson(const Json& document, const std::string& name) {
     auto roots = loader_.BuildSceneJson(document, name);
     if (!roots) {
+        lastLoadError_ = JoinLines(loader_.LastErrors());
         return false;
     }
     EnterScene(std::move(*roots), name);
@@ -71,6 +82,7 @@ bool Engine::LoadSceneJson(const Json& document, const std::string& name) {
 
 void Engine::EnterScene(std::vector<GameObject*> roots, const std::string& name) {
     MakeCurrent();
+    lastLoadError_.clear();
     world_.DestroySceneObjects();
     world_.FlushRemovals();
     activeScene_ = name;
@@ -83,11 +95,13 @@ void Engine::EnterScene(std::vector<GameObject*> roots, const std::string& name)
 void Engine::Frame(double realSeconds) {
     MakeCurrent();
     TimeState& t = time_;
-    float real = static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(t.maximumDeltaTime)));
-    t.unscaledDeltaTime = real;
+    // Sums in double: a float frame time added up drifts off whole seconds within minutes.
+    const double real = std::clamp(realSeconds, 0.0, static_cast<double>(t.maximumDeltaTime));
+    const double scaled = real * t.timeScale;
+    t.unscaledDeltaTime = static_cast<float>(real);
     t.unscaledTime += real;
-    t.deltaTime = real * t.timeScale;
-    t.time += t.deltaTime;
+    t.deltaTime = static_cast<float>(scaled);
+    t.time += scaled;
     ++t.frameCount;
 
     input_.BeginFrame(t.unscaledTime);
@@ -100,10 +114,10 @@ void Engine::Frame(double realSeconds) {
 
     world_.RunStart();
 
-    t.fixedAccumulator += t.deltaTime;
+    t.fixedAccumulator += scaled;
     int steps = 0;
     // A tiny tolerance keeps 0.02 of accumulated float time from missing its step.
-    while (t.fixedAccumulator + 1e-7 >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {
+    while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {
         const float frameDelta = t.deltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;

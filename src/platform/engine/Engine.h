@@ -52,6 +52,8 @@ public:
     bool LoadSceneJson(const Json& document, const std::string& name);
     const std::string& ActiveSceneName() const { return activeScene_; }
     bool HasPendingLoad() const { return !pendingScene_.empty(); }
+    // Why the last scene load was refused ("" after a load that went in).
+    const std::string& LastLoadError() const { return lastLoadError_; }
 
     // --- services ---------------------------------------------------------------------
     World& world() { return world_; }
@@ -83,6 +85,7 @@ private:
     std::vector<EngineService*> services_;
     std::string activeScene_;
     std::string pendingScene_;
+    std::string lastLoadError_;
     Engine* previous_ = nullptr;
 };
 

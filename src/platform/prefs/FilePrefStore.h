@@ -47,7 +47,6 @@ private:
     bool LoadFile(const std::string& path, std::map<std::string, int>& into);
     void Commit();
     bool Save();
-    bool PrepareDirectory();
     bool MoveDamagedAside();
     void RemoveStaleTempFiles();
 

@@ -360,13 +360,6 @@ void World::DestroySceneObjects() {
             DestroyNow(*root);
         }
     }
-    // Objects made but never committed (an interrupted load) go too; templates stay.
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject& o = *objects_[i];
-        if (!o.removed_ && !o.inScene_ && !o.template_ && !o.transform_->parent_) {
-            RemoveTree(o, false);
-        }
-    }
 }
 
 void World::FlushRemovals() {
@@ -517,6 +510,23 @@ GameObject* World::Find(const std::string& nameOrPath) const {
     for (const auto& o : objects_) {
         if (!o->removed_ && o->inScene_ && o->activeInHierarchy_ && o->name_ == nameOrPath) {
             return o.get();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindPath(const std::string& path) const {
+    auto slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (GameObject* root : Roots()) {
+        if (root->name_ != first) {
+            continue;
+        }
+        if (slash == std::string::npos) {
+            return root;
+        }
+        if (Transform* t = root->transform_->Find(path.substr(slash + 1))) {
+            return &t->gameObject();
         }
     }
     return nullptr;

@@ -66,6 +66,8 @@ public:
     GameObject* Resolve(Handle h) const;
     Component* ResolveComponent(Handle h) const;
     GameObject* Find(const std::string& nameOrPath) const;       // active objects only
+    // The object at a scene path "Root/Child", active or not; nullptr if none.
+    GameObject* FindPath(const std::string& path) const;
     GameObject* FindWithTag(const std::string& tag) const;       // active objects only
     std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
     std::vector<GameObject*> Roots() const;                      // scene roots, inactive included

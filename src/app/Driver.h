@@ -1,0 +1,41 @@
+// Automation over JSON lines: one request per line in, one answer per line out. Tests,
+// scripts and tools drive a headless engine through it; docs/driver.md has the protocol.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/reflect/Json.h"
+
+namespace app {
+
+class Driver {
+public:
+    Driver(platform::Engine& engine, double frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) {}
+
+    // Answers one request line; never throws, whatever the line holds.
+    std::string HandleLine(const std::string& line);
+    platform::Json Handle(const platform::Json& request);
+    bool QuitRequested() const { return quit_; }
+
+private:
+    platform::Json Load(const platform::Json& r);
+    platform::Json Advance(const platform::Json& r);
+    platform::Json List(const platform::Json& r);
+    platform::Json Find(const platform::Json& r);
+    platform::Json GetOrSet(const platform::Json& r, bool set);
+    platform::Json Call(const platform::Json& r);
+    platform::Json Touch(const platform::Json& r);
+    platform::Json Axis(const platform::Json& r);
+    platform::Json TimeScale(const platform::Json& r);
+    platform::Json Prefs(const platform::Json& r);
+    platform::Json Log();
+    platform::Json System();
+    void RunFrames(long frames);
+
+    platform::Engine& engine_;
+    double frameSeconds_;
+    bool quit_ = false;
+};
+
+} // namespace app

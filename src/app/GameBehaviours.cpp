@@ -1,0 +1,8 @@
+#include "app/App.h"
+#include "core/CoreBehaviours.h"
+
+namespace app {
+
+void RegisterGameBehaviours() { game::RegisterCoreBehaviours(); }
+
+} // namespace app
