@@ -116,8 +116,7 @@ void Engine::Frame(double realSeconds) {
 
     t.fixedAccumulator += scaled;
     int steps = 0;
-    // A tiny tolerance keeps 0.02 of accumulated float time from missing its step.
-    while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {
+    while (t.fixedAccumulator + kTimeSlack >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {
         const float frameDelta = t.deltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;

@@ -6,6 +6,7 @@
 #include "platform/reflect/TypeInfo.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/time/Time.h"
 
 namespace platform {
 
@@ -95,7 +96,7 @@ void RoutineRunner::ResumeDue(double now, int64_t frame, World& world) {
         bool ready = false;
         switch (w.kind) {
         case RoutineWait::Kind::Seconds:
-            ready = now >= w.until;
+            ready = now + kTimeSlack >= w.until;
             break;
         case RoutineWait::Kind::NextFrame:
         case RoutineWait::Kind::None:

@@ -6,6 +6,7 @@
 #include "platform/reflect/TypeInfo.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/time/Time.h"
 
 namespace platform {
 
@@ -38,7 +39,7 @@ void Scheduler::RemoveAt(Handle object, double due) { entries_.push_back({object
 void Scheduler::RunDue(double now, World& world) {
     std::vector<size_t> due;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].done && entries_[i].due <= now) {
+        if (!entries_[i].done && entries_[i].due <= now + kTimeSlack) {
             due.push_back(i);
         }
     }

@@ -20,6 +20,10 @@ struct TimeState {
     bool inFixedStep = false;
 };
 
+// Timers compare sums of frame times with sums of delays; this much slack keeps a wait of
+// exactly six frames from taking seven.
+inline constexpr double kTimeSlack = 1e-9;
+
 // What behaviours read; all of it is the running engine's.
 class Time {
 public:

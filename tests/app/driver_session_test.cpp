@@ -1,0 +1,137 @@
+// The headless binary driven through its JSON-line protocol, as scripts and tools use it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "app/Driver.h"
+#include "support/TempContent.h"
+
+namespace {
+
+using nlohmann::json;
+
+class DriverSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tideway-driver-XXXXXX";
+        dir_ = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Runs the binary once with these requests on stdin; returns one parsed answer per line.
+    std::vector<json> Run(const std::vector<json>& requests, const std::string& extraArgs = "") {
+        {
+            std::ofstream in(dir_ + "/requests");
+            for (const auto& r : requests) {
+                in << r.dump() << "\n";
+            }
+        }
+        std::string cmd = "TIDEWAY_PREFS_DIR='" + dir_ + "/prefs' '" + TIDEWAY_BINARY + "' --headless --driver " +
+                          extraArgs + " < '" + dir_ + "/requests' > '" + dir_ + "/answers' 2> '" + dir_ + "/log'";
+        exitCode_ = std::system(cmd.c_str());
+        std::ifstream out(dir_ + "/answers");
+        std::vector<json> answers;
+        std::string line;
+        while (std::getline(out, line)) {
+            answers.push_back(json::parse(line)); // stdout holds answers and nothing else
+        }
+        return answers;
+    }
+
+    std::string dir_;
+    int exitCode_ = -1;
+};
+
+TEST_F(DriverSession, FirstStartSeedsTheStoreAndItPersists) {
+    auto answers = Run({
+        {{"cmd", "load"}, {"scene", "Startup"}},
+        {{"cmd", "scene"}},
+        {{"cmd", "find"}, {"path", "GameManager"}},
+        {{"cmd", "prefs"}},
+        {{"cmd", "advance"}, {"frames", 30}},
+        {{"cmd", "quit"}},
+    });
+    ASSERT_EQ(exitCode_, 0);
+    ASSERT_EQ(answers.size(), 6u);
+    for (const auto& a : answers) {
+        EXPECT_TRUE(a["ok"].get<bool>()) << a.dump();
+    }
+    EXPECT_EQ(answers[1]["scene"], "Startup");
+    EXPECT_TRUE(answers[2]["exists"].get<bool>());
+    EXPECT_EQ(answers[2]["components"], json::array({"Transform", "GameManager"}));
+    json expected = {{"TotalCoins", 100000}};
+    expected["TruckId0"] = 0;
+    for (int i = 1; i <= 8; ++i) {
+        expected["TruckId" + std::to_string(i)] = 1;
+    }
+    EXPECT_EQ(answers[3]["prefs"], expected);
+    EXPECT_EQ(answers[4]["frame"], 31);
+
+    // A second run reads what the first one committed, and does not seed over it.
+    auto again = Run({{{"cmd", "prefs"}, {"set", {{"TotalCoins", 5}}}}, {{"cmd", "load"}, {"scene", "Startup"}},
+                      {{"cmd", "prefs"}}});
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[2]["prefs"]["TotalCoins"], 5);
+    EXPECT_EQ(again[2]["prefs"]["TruckId8"], 1);
+}
+
+TEST_F(DriverSession, BadRequestsAreAnsweredAndTheSessionGoesOn) {
+    auto answers = Run({
+        "not an object",
+        {{"cmd", "nonsense"}},
+        {{"cmd", "load"}, {"scene", "../../etc/passwd"}},
+        {{"cmd", "load"}, {"scene", "Startup"}},
+        {{"cmd", "get"}, {"path", "GameManager"}, {"component", "GameManager"}, {"field", "nope"}},
+        {{"cmd", "set"}, {"path", "GameManager"}, {"component", "GameManager"}, {"field", "totalCoinsNumber"}, {"value", "many"}},
+        {{"cmd", "call"}, {"path", "GameManager"}, {"component", "GameManager"}, {"method", "explode"}},
+        {{"cmd", "advance"}, {"frames", -3}},
+        {{"cmd", "touch"}, {"finger", 0}, {"phase", "wiggle"}, {"x", 1}, {"y", 2}},
+        {{"cmd", "scene"}},
+    });
+    ASSERT_EQ(answers.size(), 10u);
+    for (size_t i : {0, 1, 2, 4, 5, 6, 7, 8}) {
+        EXPECT_FALSE(answers[i]["ok"].get<bool>()) << i << ": " << answers[i].dump();
+        EXPECT_TRUE(answers[i]["error"].is_string()) << i;
+    }
+    EXPECT_TRUE(answers[3]["ok"].get<bool>());
+    EXPECT_EQ(answers[9]["scene"], "Startup") << "the refused load left the scene alone";
+}
+
+// The same protocol in-process: lines that are not requests never take the driver down.
+TEST(DriverLines, MalformedLinesGetAnError) {
+    app::RegisterGameBehaviours();
+    platform::Engine engine;
+    app::Driver driver(engine, 1.0 / 60);
+    const char* lines[] = {"", "{", "[1,2]", "null", "42", "\"cmd\"", "{\"cmd\":7}", "{\"cmd\":\"advance\",\"frames\":1e300}",
+                           "{\"cmd\":\"get\",\"static\":\"Nope.field\"}", "{\"cmd\":\"prefs\",\"set\":{\"a\":1.5}}",
+                           "{\"cmd\":\"prefs\",\"set\":{\"a\":99999999999}}", "{\"cmd\":\"axis\"}",
+                           "{\"cmd\":\"timescale\",\"value\":-1}", "{\"cmd\":\"find\"}", "{\"cmd\":\"list\",\"path\":\"x\"}"};
+    for (const char* line : lines) {
+        json answer = json::parse(driver.HandleLine(line));
+        EXPECT_EQ(answer["ok"], false) << line;
+        EXPECT_TRUE(answer.contains("error")) << line;
+    }
+    EXPECT_TRUE(engine.prefs().All().empty()) << "a refused prefs request writes nothing";
+}
+
+TEST(DriverLines, SystemServicesAreRecordedNotCarriedOut) {
+    platform::Engine engine;
+    app::Driver driver(engine, 1.0 / 60);
+    engine.system().OpenURL("https://example.org/privacy");
+    engine.system().OpenURL("-https://example.org");
+    json answer = json::parse(driver.HandleLine(R"({"cmd":"system"})"));
+    EXPECT_EQ(answer["platform"], "Headless");
+    EXPECT_EQ(answer["openedUrls"], json::array({"https://example.org/privacy"}));
+    EXPECT_EQ(answer["refusedUrls"], json::array({"-https://example.org"}));
+}
+
+} // namespace
