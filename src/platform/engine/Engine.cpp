@@ -133,6 +133,9 @@ void Engine::Frame(double realSeconds) {
         t.fixedAccumulator = 0; // too far behind: drop the rest rather than spiral
     }
 
+    for (EngineService* s : services_) {
+        s->PreUpdate();
+    }
     world_.RunUpdate();
     scheduler_.RunDue(t.time, world_);
     routines_.ResumeDue(t.time, t.frameCount, world_);

@@ -17,6 +17,8 @@ namespace platform {
 
 class GameObject;
 class Transform;
+class Collider;
+struct Collision;
 struct TypeInfo;
 class World;
 
@@ -50,6 +52,14 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Contacts, called after the physics step that found them (never inside it).
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionStay(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
 
     // Called on a fresh copy after its registered fields were copied from `original`; engine
     // components with state that is not a registered field copy it here.
