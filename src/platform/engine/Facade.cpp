@@ -128,6 +128,7 @@ GameObject* Instantiate(const GameObject& original, std::optional<Vec3> position
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation) {
     return Instantiate(original, std::optional<Vec3>(position), std::optional<Quat>(rotation), nullptr);
 }
+World& CurrentWorld() { return Engine::Current().world(); }
 GameObject* LoadTemplate(const std::string& name) { return Engine::Current().loader().Template(name); }
 void Destroy(GameObject* object, float delaySeconds) {
     if (!object) {

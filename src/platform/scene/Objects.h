@@ -8,6 +8,7 @@
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
 
 namespace platform {
 
@@ -23,5 +24,17 @@ void Destroy(Component* component);
 // Removed now: hooks run and handles go stale at once.
 void DestroyImmediate(GameObject* object);
 void DontDestroyOnLoad(GameObject* object);
+
+World& CurrentWorld();
+// The first active component of a type in the scene, or nullptr; all of them, optionally
+// with those on inactive objects.
+template <class T>
+T* FindObjectOfType() {
+    return CurrentWorld().FindObjectOfType<T>();
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return CurrentWorld().template FindObjectsOfType<T>(includeInactive);
+}
 
 } // namespace platform
