@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -142,15 +143,16 @@ const std::vector<HookScenario>& Scenarios() {
          {"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "#1", "A.Start", "B.Start", "A.Update", "B.OnDisable",
           "B.OnDestroy", "A.LateUpdate", "#2", "A.FixedUpdate", "A.Update", "A.LateUpdate"}},
 
-        {"EnablingALaterBehaviourDuringStart", 1,
+        // Whatever a Start enables or adds starts in the next frame, before or after it in the order.
+        {"EnablingALaterBehaviourDuringStart", 2,
          [](SceneBuilder& b, Engine&) {
              HookRecorder* a = b.Add("A");
              HookRecorder* later = b.Add("B", nullptr, true, false);
              a->atStart = [later] { later->SetEnabled(true); };
              return std::map<int, std::function<void()>>{};
          },
-         {"A.Awake", "A.OnEnable", "B.Awake", "#1", "A.Start", "B.OnEnable", "B.Start", "A.Update", "B.Update",
-          "A.LateUpdate", "B.LateUpdate"}},
+         {"A.Awake", "A.OnEnable", "B.Awake", "#1", "A.Start", "B.OnEnable", "A.Update", "A.LateUpdate", "#2",
+          "B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}},
 
         {"EnablingAnEarlierBehaviourDuringStart", 2,
          [](SceneBuilder& b, Engine&) {
@@ -159,9 +161,18 @@ const std::vector<HookScenario>& Scenarios() {
              a->atStart = [earlier] { earlier->SetEnabled(true); };
              return std::map<int, std::function<void()>>{};
          },
-         // The Start pass has gone past B: it starts in the next one and gets no Update before.
          {"B.Awake", "A.Awake", "A.OnEnable", "#1", "A.Start", "B.OnEnable", "A.Update", "A.LateUpdate", "#2",
           "B.Start", "B.FixedUpdate", "A.FixedUpdate", "B.Update", "A.Update", "B.LateUpdate", "A.LateUpdate"}},
+
+        {"AddComponentDuringStart", 2,
+         [](SceneBuilder& b, Engine&) {
+             HookRecorder* a = b.Add("A");
+             Ref<GameObject> later = GameObject::Create("B");
+             a->atStart = [later] { later->AddComponent<HookRecorder>(); };
+             return std::map<int, std::function<void()>>{};
+         },
+         {"A.Awake", "A.OnEnable", "#1", "A.Start", "B.Awake", "B.OnEnable", "A.Update", "A.LateUpdate", "#2",
+          "B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}},
 
         {"InstantiateDuringUpdate", 2,
          [](SceneBuilder& b, Engine& e) {

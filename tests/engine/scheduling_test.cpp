@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ protected:
         TakeLoggedProblems();
         probe = GameObject::Create("Probe")->AddComponent<SchedulingProbe>();
     }
-    // Frames until `what` was noted, at most `limit`; the frame it was noted in, or -1.
+    // The frame `what` was first noted in, or -1.
     int64_t FrameOf(const std::string& what) const {
         for (const auto& e : Events()) {
             if (e.rfind(what + "@", 0) == 0) {

@@ -33,6 +33,8 @@ std::string Position(const std::string& text, size_t offset) {
 const std::vector<std::string> kDefaultLayers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
 } // namespace
 
+Content::Content() : layers_(kDefaultLayers) {}
+
 std::optional<std::string> Content::Locate(const std::string& explicitDir, const std::string& executablePath) {
     if (!explicitDir.empty()) {
         if (IsContentDir(explicitDir)) {

@@ -19,6 +19,9 @@ public:
 
     static std::optional<std::string> Locate(const std::string& explicitDir, const std::string& executablePath);
 
+    // Knows the built-in layers before any project file is read.
+    Content();
+
     // Reads project.json and settings.json; false (logged) if the folder is not usable.
     bool Open(const std::string& directory);
     const std::string& Directory() const { return directory_; }

@@ -141,7 +141,8 @@ std::optional<std::vector<GameObject*>> SceneLoader::BuildSceneJson(const Json& 
         for (const auto& e : ctx.errors) {
             LogError(e);
         }
-        lastErrors_ = ctx.errors;
+        // Templates built on the way have added their own errors already.
+        lastErrors_.insert(lastErrors_.end(), ctx.errors.begin(), ctx.errors.end());
         return std::nullopt;
     }
     return ctx.roots;
@@ -187,6 +188,9 @@ GameObject* SceneLoader::BuildTemplate(const std::string& name, std::vector<std:
         errors.push_back(error);
         return nullptr;
     }
+    if (doc->is_object() && !doc->contains("name")) {
+        (*doc)["name"] = name; // errors inside name the object as copies will be named
+    }
     building_.insert(name);
     FileContext ctx(*this, content_.Directory() + "/" + rel, true);
     GameObject* root = BuildObject(*doc, ctx, "", true);
@@ -211,6 +215,9 @@ GameObject* SceneLoader::BuildObject(const Json& j, FileContext& ctx, const std:
         return nullptr;
     }
     std::string name = "GameObject";
+    if (auto it = j.find("template"); it != j.end() && it->is_string()) {
+        name = it->get<std::string>(); // an instance is named after its template unless named
+    }
     if (auto it = j.find("name"); it != j.end()) {
         if (it->is_string()) {
             name = it->get<std::string>();
@@ -232,9 +239,6 @@ GameObject* SceneLoader::BuildObject(const Json& j, FileContext& ctx, const std:
             return nullptr;
         }
         o = world_.CloneDetached(*original, asTemplate);
-        if (!j.contains("name")) {
-            name = templateName;
-        }
         o->SetName(name);
         isInstance = true;
     } else {

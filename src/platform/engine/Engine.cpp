@@ -10,6 +10,11 @@ namespace platform {
 namespace {
 Engine* g_current = nullptr;
 
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) {
@@ -22,7 +27,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 Engine::Engine(std::unique_ptr<PrefStore> prefs, std::unique_ptr<SystemServices> system)
     : prefs_(prefs ? std::move(prefs) : std::make_unique<MemoryPrefStore>()),
       system_(system ? std::move(system) : std::make_unique<RecordingSystemServices>()) {
-    previous_ = g_current;
+    LiveEngines().push_back(this);
     g_current = this;
     world_.onDeactivated = [this](Component& c) { routines_.Stop(c.handle(), ""); };
 }
@@ -32,8 +37,11 @@ Engine::~Engine() {
     routines_.Clear();
     tweens_.Clear();
     scheduler_.Clear();
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    // Engines need not go in the reverse order of their making: fall back to one still alive.
     if (g_current == this) {
-        g_current = previous_;
+        g_current = live.empty() ? nullptr : live.back();
     }
 }
 
@@ -52,7 +60,10 @@ void Engine::RemoveService(EngineService* service) {
 
 bool Engine::OpenContent(const std::string& directory) { return content_.Open(directory); }
 
-void Engine::LoadScene(const std::string& name) { pendingScene_ = name.empty() ? std::string(" ") : name; }
+void Engine::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+    loadPending_ = true;
+}
 
 bool Engine::LoadSceneNow(const std::string& name) {
     if (!content_.HasScene(name)) {
@@ -106,9 +117,10 @@ void Engine::Frame(double realSeconds) {
 
     input_.BeginFrame(t.unscaledTime);
 
-    if (!pendingScene_.empty()) {
+    if (loadPending_) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
+        loadPending_ = false;
         LoadSceneNow(name);
     }
 

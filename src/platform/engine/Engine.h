@@ -51,7 +51,7 @@ public:
     // Enters a scene given as a document (tests, tools).
     bool LoadSceneJson(const Json& document, const std::string& name);
     const std::string& ActiveSceneName() const { return activeScene_; }
-    bool HasPendingLoad() const { return !pendingScene_.empty(); }
+    bool HasPendingLoad() const { return loadPending_; }
     // Why the last scene load was refused ("" after a load that went in).
     const std::string& LastLoadError() const { return lastLoadError_; }
 
@@ -85,8 +85,8 @@ private:
     std::vector<EngineService*> services_;
     std::string activeScene_;
     std::string pendingScene_;
+    bool loadPending_ = false; // the name alone cannot say: an empty name must still be refused
     std::string lastLoadError_;
-    Engine* previous_ = nullptr;
 };
 
 } // namespace platform

@@ -241,6 +241,11 @@ GameObject* World::Instantiate(const GameObject& original, std::optional<Vec3> p
     root->name_ += "(Clone)";
     if (parent) {
         root->transform_->SetParent(parent, false);
+    } else if (original.transform_->parent_) {
+        // A copy of a child stands where the original stands, not at its local offset.
+        root->transform_->localPosition_ = original.transform_->position();
+        root->transform_->localRotation_ = original.transform_->rotation();
+        root->transform_->localScale_ = original.transform_->lossyScale();
     }
     if (position) {
         root->transform_->SetPosition(*position);
@@ -495,7 +500,15 @@ GameObject* World::Find(const std::string& nameOrPath) const {
         std::string rest = nameOrPath.substr(slash + 1);
         // A leading "/" anchors the path at the scene root, as does any path here.
         if (first.empty()) {
-            return Find(rest);
+            if (rest.find('/') != std::string::npos) {
+                return Find(rest);
+            }
+            for (GameObject* root : Roots()) {
+                if (root->name_ == rest && root->activeInHierarchy_) {
+                    return root;
+                }
+            }
+            return nullptr;
         }
         for (GameObject* root : Roots()) {
             if (root->name_ == first) {
@@ -581,18 +594,24 @@ void World::ForEachStartedComponent(Fn&& fn) {
 }
 
 void World::RunStart() {
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count && i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
+    // Only what was enabled when the pass began: a component added or enabled by a Start starts
+    // in the next frame, wherever it sits in the order.
+    std::vector<Handle> due;
+    for (const auto& o : objects_) {
         if (!o->activeInHierarchy_ || o->removed_) {
             continue;
         }
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component& c = *o->components_[k];
-            if (!c.started_ && c.enabledHookCalled_ && !c.removed_ && o->activeInHierarchy_) {
-                c.started_ = true;
-                c.Start();
+        for (const auto& c : o->components_) {
+            if (!c->started_ && c->enabledHookCalled_ && !c->removed_) {
+                due.push_back(c->handle_);
             }
+        }
+    }
+    for (Handle h : due) {
+        Component* c = ResolveComponent(h);
+        if (c && !c->started_ && c->enabledHookCalled_ && !c->removed_ && c->owner_->activeInHierarchy_) {
+            c->started_ = true;
+            c->Start();
         }
     }
 }

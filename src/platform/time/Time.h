@@ -20,9 +20,11 @@ struct TimeState {
     bool inFixedStep = false;
 };
 
-// Timers compare sums of frame times with sums of delays; this much slack keeps a wait of
-// exactly six frames from taking seven.
-inline constexpr double kTimeSlack = 1e-9;
+// Timers compare sums of frame times with sums of delays. Delays and the time scale arrive as
+// floats (0.1f is 1.5e-9 above 0.1, 0.01f is 2e-8 below 0.01), so the slack must cover float
+// rounding, or a wait of exactly six frames takes seven; it stays far below a frame at the
+// smallest time scale in use (1/60 s at 0.01 is 1.7e-4).
+inline constexpr double kTimeSlack = 1e-6;
 
 // What behaviours read; all of it is the running engine's.
 class Time {
