@@ -7,6 +7,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/World.h"
 
 namespace platform {
@@ -55,14 +56,14 @@ TweenRef& TweenRef::setSpeed(float unitsPerSecond) {
 
 TweenRef& TweenRef::setOnUpdate(const std::string& method) {
     if (auto* s = owner_ ? owner_->Find(id_) : nullptr) {
-        s->onUpdate = method;
+        s->onUpdate = {method, {}, nullptr};
     }
     return *this;
 }
 
 TweenRef& TweenRef::setOnComplete(const std::string& method) {
     if (auto* s = owner_ ? owner_->Find(id_) : nullptr) {
-        s->onComplete = method;
+        s->onComplete = {method, {}, nullptr};
     }
     return *this;
 }
@@ -160,19 +161,29 @@ void Tweener::Begin(State& s, GameObject& o) {
     }
 }
 
-void Tweener::Call(GameObject& o, std::string& method, const Json& arg) {
-    for (const auto& c : o.Components()) {
-        const MethodInfo* m = c->Type().FindMethod(method);
-        if (m && m->call) {
-            std::string error = m->call(*c, arg);
-            if (!error.empty()) {
-                LogWarning("tween callback " + c->Type().name + "." + method + ": " + error);
+void Tweener::Call(GameObject& o, Callback& callback, const Json& arg) {
+    Component* target = callback.info ? ResolveComponentHandle(callback.component) : nullptr;
+    if (!target || &target->gameObject() != &o) {
+        callback.info = nullptr;
+        for (const auto& c : o.Components()) {
+            const MethodInfo* m = c->Type().FindMethod(callback.method);
+            if (m && m->call) {
+                callback.info = m;
+                callback.component = c->handle();
+                target = c.get();
+                break;
             }
-            return;
         }
     }
-    LogWarning("tween: no behaviour on " + o.name() + " has a method \"" + method + "\"");
-    method.clear(); // said once; the tween itself goes on
+    if (!callback.info) {
+        LogWarning("tween: no behaviour on " + o.name() + " has a method \"" + callback.method + "\"");
+        callback.method.clear(); // said once; the tween itself goes on
+        return;
+    }
+    std::string error = callback.info->call(*target, arg);
+    if (!error.empty()) {
+        LogWarning("tween callback " + target->Type().name + "." + callback.method + ": " + error);
+    }
 }
 
 void Tweener::Apply(State& s, GameObject& o, float t) {
@@ -198,19 +209,23 @@ void Tweener::Apply(State& s, GameObject& o, float t) {
         } else {
             s.local ? tr.SetLocalEulerAngles(current) : tr.SetEulerAngles(current);
         }
-        arg = Json::array({current.x, current.y, current.z});
+        if (!s.onUpdate.method.empty()) {
+            arg = Json::array({current.x, current.y, current.z});
+        }
         break;
     }
     case TweenKind::Scale:
     case TweenKind::ScaleFrom:
         tr.SetLocalScale(eased);
-        arg = Json::array({eased.x, eased.y, eased.z});
+        if (!s.onUpdate.method.empty()) {
+            arg = Json::array({eased.x, eased.y, eased.z});
+        }
         break;
     case TweenKind::Value:
         arg = Evaluate(s.ease, s.valueFrom, s.valueTo, t);
         break;
     }
-    if (!s.onUpdate.empty()) {
+    if (!s.onUpdate.method.empty()) {
         Call(o, s.onUpdate, arg);
     }
 }
@@ -239,7 +254,7 @@ void Tweener::Advance(float dt, World& world) {
         if (t >= 1.0f && !s.done) {
             s.done = true;
             // The object may be gone after the update callback.
-            if (GameObject* still = world.Resolve(s.target); still && !s.onComplete.empty()) {
+            if (GameObject* still = world.Resolve(s.target); still && !s.onComplete.method.empty()) {
                 Call(*still, s.onComplete, Json());
             }
         }

@@ -68,6 +68,12 @@ public:
 
 private:
     friend class TweenRef;
+    // A method by name, with the component that answered it kept for the next call.
+    struct Callback {
+        std::string method;
+        Handle component;
+        const struct MethodInfo* info = nullptr;
+    };
     struct State {
         uint32_t id = 0;
         Handle target;
@@ -76,7 +82,7 @@ private:
         float valueFrom = 0, valueTo = 0;
         float duration = 0, delay = 0, speed = 0, elapsed = 0;
         Ease ease = Ease::EaseOutExpo;
-        std::string onUpdate, onComplete;
+        Callback onUpdate, onComplete;
         uint8_t axes = kAllAxes;
         bool local = false;
         bool started = false;
@@ -85,7 +91,7 @@ private:
     State* Find(uint32_t id);
     void Begin(State& s, GameObject& o);
     void Apply(State& s, GameObject& o, float t);
-    void Call(GameObject& o, std::string& method, const Json& arg);
+    void Call(GameObject& o, Callback& callback, const Json& arg);
 
     std::vector<std::unique_ptr<State>> tweens_;
     uint32_t nextId_ = 1;
