@@ -1,9 +1,12 @@
 // An RGBA8 image in memory that the renderer uploads on first use and again whenever its
-// version changes: sprite and font atlases, generated textures.
+// version changes: sprite and font atlases, generated textures. The GPU copy is freed when
+// the Texture2D goes away (see GpuToken).
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/render/GpuToken.h"
 
 namespace platform {
 
@@ -15,6 +18,9 @@ struct Texture2D {
     std::vector<uint8_t> rgba; // width * height * 4, first row at the top
     uint32_t version = 1;      // bump after changing the pixels
     bool filterLinear = true;
+    bool wrapRepeat = false;   // tile (materials on large surfaces) instead of clamping at the edges
+    bool mipmaps = false;      // build mipmaps on upload (textures seen from afar)
+    GpuToken gpuToken;         // the renderer's cache key; copies get their own
 };
 
 } // namespace platform

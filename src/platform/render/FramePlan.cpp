@@ -1,0 +1,280 @@
+#include "platform/render/FramePlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+
+namespace platform {
+
+Frustum Frustum::FromMatrix(const Mat4& m) {
+    Frustum f;
+    auto row = [&](int r, float out[4]) {
+        for (int c = 0; c < 4; ++c) {
+            out[c] = m.At(r, c);
+        }
+    };
+    float r0[4], r1[4], r2[4], r3[4];
+    row(0, r0);
+    row(1, r1);
+    row(2, r2);
+    row(3, r3);
+    for (int c = 0; c < 4; ++c) {
+        f.planes[0][c] = r3[c] + r0[c];
+        f.planes[1][c] = r3[c] - r0[c];
+        f.planes[2][c] = r3[c] + r1[c];
+        f.planes[3][c] = r3[c] - r1[c];
+        f.planes[4][c] = r3[c] + r2[c];
+        f.planes[5][c] = r3[c] - r2[c];
+    }
+    return f;
+}
+
+bool Frustum::Intersects(const Bounds& b) const {
+    for (const auto& p : planes) {
+        float d = p[0] * b.center.x + p[1] * b.center.y + p[2] * b.center.z + p[3];
+        float r = std::fabs(p[0]) * b.extents.x + std::fabs(p[1]) * b.extents.y + std::fabs(p[2]) * b.extents.z;
+        if (d + r < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int FramePlan::PlannedDrawCalls() const {
+    int n = 0;
+    for (const CameraPass& p : passes) {
+        n += (p.sky ? 1 : 0) + static_cast<int>(p.opaque.size() + p.translucent.size() + p.particles.size());
+    }
+    return n;
+}
+
+bool SameDrawingState(const Material& a, const Material& b) {
+    return a.shader == b.shader && a.mainTexture.get() == b.mainTexture.get() && a.doubleSided == b.doubleSided &&
+           a.textureScale == b.textureScale && a.textureOffset == b.textureOffset &&
+           a.GetFloat("_Specular") == b.GetFloat("_Specular");
+}
+
+namespace {
+
+struct PassMatrices {
+    Mat4 view, projection, viewProjection;
+};
+
+PassMatrices MatricesFor(const Camera& c, const PixelRect& vp) {
+    PassMatrices m;
+    m.view = c.worldToCameraMatrix();
+    m.projection = c.ProjectionMatrix(vp.empty() ? 1.0f : static_cast<float>(vp.width) / vp.height);
+    m.viewProjection = m.projection * m.view;
+    return m;
+}
+
+const Material& DefaultParticleMaterial() {
+    static std::shared_ptr<Material> m = [] {
+        auto p = std::make_shared<Material>();
+        p->name = "Default-Particle";
+        p->shader = ShaderKind::UnlitTranslucent;
+        p->colors["_TintColor"] = Color::White();
+        return p;
+    }();
+    return *m;
+}
+
+struct RendererEntry {
+    const MeshRenderer* renderer;
+    Mat4 model;
+    Bounds bounds;
+    int layer;
+};
+
+struct Item {
+    const Mesh* mesh;
+    int submesh;
+    const Material* material;
+    const RendererEntry* entry;
+    float distance;
+};
+
+auto StateTuple(const Item& i) {
+    const Material& m = *i.material;
+    return std::make_tuple(i.mesh, i.submesh, static_cast<int>(m.shader), m.mainTexture.get(), m.doubleSided,
+                           m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y,
+                           m.GetFloat("_Specular"));
+}
+
+bool Mergeable(const Item& a, const Item& b) {
+    return a.mesh == b.mesh && a.submesh == b.submesh && SameDrawingState(*a.material, *b.material);
+}
+
+void EmitBatches(const std::vector<Item>& items, std::vector<MeshBatch>& out, std::vector<DrawInstance>& instances) {
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i;
+        MeshBatch batch;
+        batch.mesh = items[i].mesh;
+        batch.submesh = items[i].submesh;
+        batch.material = items[i].material;
+        batch.firstInstance = static_cast<uint32_t>(instances.size());
+        while (j < items.size() && Mergeable(items[i], items[j])) {
+            instances.push_back({items[j].entry->model, items[j].material->MainColor(), items[j].entry->renderer});
+            ++j;
+        }
+        batch.instanceCount = static_cast<uint32_t>(j - i);
+        out.push_back(batch);
+        i = j;
+    }
+}
+
+} // namespace
+
+bool CameraDraws(const Camera& camera, int layer, const Bounds& worldBounds, int screenWidth, int screenHeight) {
+    if (!camera.DrawsLayer(layer)) {
+        return false;
+    }
+    PixelRect vp = Camera::PixelRectFor(camera.rect, screenWidth, screenHeight);
+    if (vp.empty()) {
+        return false;
+    }
+    return Frustum::FromMatrix(MatricesFor(camera, vp).viewProjection).Intersects(worldBounds);
+}
+
+FramePlan BuildFramePlan(World& world, int screenWidth, int screenHeight) {
+    FramePlan plan;
+    plan.screenWidth = screenWidth;
+    plan.screenHeight = screenHeight;
+    const RenderSettings& settings = RenderSettings::Active();
+    plan.fog = settings.fog;
+    plan.fogColor = settings.fogColor;
+    plan.fogStart = settings.fogStartDistance;
+    plan.fogEnd = settings.fogEndDistance;
+    plan.ambient = settings.ambientLight;
+    const Material* sky = settings.skyboxMaterialOrNull();
+    if (sky && sky->shader != ShaderKind::Sky) {
+        sky = nullptr;
+    }
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : world.FindObjectsOfType<Camera>()) {
+        if (c->enabled()) {
+            cameras.push_back(c);
+        }
+    }
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty() || screenWidth <= 0 || screenHeight <= 0) {
+        return plan;
+    }
+
+    std::vector<RendererEntry> entries;
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) {
+            continue;
+        }
+        Mat4 model = r->transform().localToWorldMatrix();
+        entries.push_back({r, model, r->mesh->bounds.Transformed(model), r->gameObject().layer()});
+    }
+    std::vector<ParticleSystem*> systems;
+    for (ParticleSystem* p : world.FindObjectsOfType<ParticleSystem>()) {
+        if (p->enabled() && p->rendererEnabled && p->particleCount() > 0) {
+            systems.push_back(p);
+        }
+    }
+    const Light* sun = nullptr;
+    std::vector<const Light*> points;
+    for (Light* l : world.FindObjectsOfType<Light>()) {
+        if (!l->enabled()) {
+            continue;
+        }
+        if (l->lightType == LightType::Directional) {
+            if (!sun) {
+                sun = l;
+            }
+        } else {
+            points.push_back(l);
+        }
+    }
+
+    std::vector<Item> opaque, translucent;
+    for (const Camera* cam : cameras) {
+        CameraPass pass;
+        pass.camera = cam;
+        pass.viewport = Camera::PixelRectFor(cam->rect, screenWidth, screenHeight);
+        if (pass.viewport.empty()) {
+            continue;
+        }
+        PassMatrices m = MatricesFor(*cam, pass.viewport);
+        pass.view = m.view;
+        pass.projection = m.projection;
+        pass.viewProjection = m.viewProjection;
+        pass.position = cam->transform().position();
+        pass.clearFlags = cam->clearFlags;
+        pass.background = cam->backgroundColor;
+        pass.sky = cam->clearFlags == CameraClearFlags::Skybox ? sky : nullptr;
+        const Frustum frustum = Frustum::FromMatrix(m.viewProjection);
+        const Vec3 forward = cam->transform().forward();
+
+        opaque.clear();
+        translucent.clear();
+        for (const RendererEntry& e : entries) {
+            if (!cam->DrawsLayer(e.layer) || !frustum.Intersects(e.bounds)) {
+                continue;
+            }
+            const Mesh* mesh = e.renderer->mesh.get();
+            const float distance = Vec3::Dot(e.bounds.center - pass.position, forward);
+            for (int s = 0; s < mesh->SubMeshCount(); ++s) {
+                if (mesh->GetSubMesh(s).indexCount == 0) {
+                    continue;
+                }
+                const Material& mat = e.renderer->RenderMaterial(s);
+                Item item{mesh, s, &mat, &e, distance};
+                (mat.IsTranslucent() ? translucent : opaque).push_back(item);
+            }
+        }
+        std::stable_sort(opaque.begin(), opaque.end(),
+                         [](const Item& a, const Item& b) { return StateTuple(a) < StateTuple(b); });
+        std::stable_sort(translucent.begin(), translucent.end(),
+                         [](const Item& a, const Item& b) { return a.distance > b.distance; });
+        EmitBatches(opaque, pass.opaque, plan.instances);
+        EmitBatches(translucent, pass.translucent, plan.instances);
+
+        for (const ParticleSystem* ps : systems) {
+            Bounds b = ps->bounds();
+            if (!cam->DrawsLayer(ps->gameObject().layer()) || !frustum.Intersects(b)) {
+                continue;
+            }
+            const Material* mat = ps->material ? ps->material.get() : &DefaultParticleMaterial();
+            pass.particles.push_back({ps, mat, Vec3::Dot(b.center - pass.position, forward)});
+        }
+        std::stable_sort(pass.particles.begin(), pass.particles.end(),
+                         [](const ParticleDraw& a, const ParticleDraw& b) { return a.distance > b.distance; });
+
+        if (sun) {
+            pass.hasSun = true;
+            pass.sunDirection = sun->transform().forward().Normalized();
+            pass.sunColor = sun->color * sun->intensity;
+        }
+        std::vector<std::pair<float, const Light*>> near;
+        for (const Light* l : points) {
+            Vec3 p = l->transform().position();
+            float d = Vec3::Distance(p, pass.position) - l->range;
+            near.push_back({d, l});
+        }
+        std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < near.size() && i < static_cast<size_t>(Light::kMaxPointLights); ++i) {
+            const Light* l = near[i].second;
+            pass.pointLights.push_back({l->transform().position(), std::max(l->range, 1e-3f), l->color * l->intensity});
+        }
+        plan.passes.push_back(std::move(pass));
+    }
+    return plan;
+}
+
+} // namespace platform

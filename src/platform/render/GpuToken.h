@@ -1,0 +1,34 @@
+// Identity of a CPU-side resource (mesh, texture) for the renderer's GPU caches. Each object
+// gets an id that is never reused; copies get new ids. When the object goes away its id is
+// queued, and a GPU backend that listens frees what it uploaded for it on its next frame.
+// Holding one keeps the owner an aggregate (no constructors of its own needed).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class GpuToken {
+public:
+    GpuToken() : id_(Next()) {}
+    GpuToken(const GpuToken&) : id_(Next()) {}
+    GpuToken(GpuToken&&) noexcept : id_(Next()) {}
+    GpuToken& operator=(const GpuToken&) { return *this; } // keeps its own identity
+    GpuToken& operator=(GpuToken&&) noexcept { return *this; }
+    ~GpuToken() { Released(id_); }
+
+    uint64_t id() const { return id_; }
+
+    // For GPU backends: start or stop collecting released ids (counted, so several may listen).
+    static void Listen(bool on);
+    // Ids released since the last call (empty when nobody listens).
+    static std::vector<uint64_t> TakeReleased();
+
+private:
+    static uint64_t Next();
+    static void Released(uint64_t id);
+    uint64_t id_;
+};
+
+} // namespace platform
