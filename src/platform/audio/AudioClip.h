@@ -1,0 +1,50 @@
+// A sound as the game plays it: 16-bit PCM samples, mono or stereo, at a sample rate. Clips
+// are named assets: fields refer to them as AssetRef<AudioClip> and the registry is filled at
+// start-up, from WAV files (LoadClipsFrom) or from samples made in code:
+//
+//   AssetRegistry<AudioClip>::Global().Add("beep", AudioClip::FromSamples("beep", 22050, 1, samples));
+//
+// A clip never changes once made; backends keep their copy of the samples (an OpenAL buffer)
+// for as long as the clip lives.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class AudioClip {
+public:
+    static constexpr const char* kAssetKind = "clip";
+
+    // nullptr (and an error naming the clip) when the rate, the channel count or the samples
+    // do not make a clip: 1 or 2 channels, a whole number of frames, at least one.
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, int sampleRate, int channels,
+                                                  std::vector<int16_t> samples);
+    // Named after the file without its extension unless a name is given; nullptr (and an
+    // error naming the file) when the file cannot be read or is not 16-bit PCM.
+    static std::shared_ptr<AudioClip> FromWavFile(const std::string& path, const std::string& name = "");
+
+    const std::string& name() const { return name_; }
+    int sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+    size_t frameCount() const { return samples_.size() / static_cast<size_t>(channels_); }
+    // Seconds at pitch 1.
+    float length() const { return static_cast<float>(static_cast<double>(frameCount()) / sampleRate_); }
+    const std::vector<int16_t>& samples() const { return samples_; }
+    // Unique over the process, unlike the address: backends key their copies by it.
+    uint64_t serial() const { return serial_; }
+
+private:
+    AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+
+    std::string name_;
+    int sampleRate_;
+    int channels_;
+    std::vector<int16_t> samples_;
+    uint64_t serial_;
+};
+
+} // namespace platform

@@ -1,0 +1,15 @@
+// Fills the clip registry from a folder of WAV files at start-up (the sounds made at build
+// time live in one). Each clip is named after its file without the extension, so a field
+// naming "horn" finds sounds/horn.wav.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Registers every .wav file under `directory` (subfolders included) in
+// AssetRegistry<AudioClip>::Global(), replacing clips of the same name. Files that are not
+// usable clips are logged and skipped. Returns how many clips were registered.
+int LoadClipsFrom(const std::string& directory);
+
+} // namespace platform
