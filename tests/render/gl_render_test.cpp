@@ -283,9 +283,7 @@ TEST(RenderGl, LitMeshesSkyFogAndMeshUpdates) {
     ASSERT_TRUE(renderer.ReadPixels(w, h, px));
     EXPECT_TRUE(Near(PixelAt(px, w, 160 + 60, 120), {0, 0, 128, 255}, "small box leaves the sky"));
     const int meshes = renderer.CachedMeshCount();
-    *mesh = Primitives::Box({2, 2, 2});
-    mesh->MarkChanged();
-    mesh->version += 10; // the assignment brought the new box's version; make it differ for sure
+    *mesh = Primitives::Box({2, 2, 2}); // the same version number, but a new value: uploaded again
     engine.Frame(1.0 / 60);
     ASSERT_TRUE(renderer.ReadPixels(w, h, px));
     EXPECT_TRUE(Near(PixelAt(px, w, 160 + 60, 120), {255, 255, 255, 255}, "grown box"));

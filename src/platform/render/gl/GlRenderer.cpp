@@ -64,14 +64,19 @@ struct Program {
     }
 };
 
+// Uploaded data is current while the owner's version and assignment count are unchanged.
+inline uint64_t Stamp(uint32_t version, const GpuToken& token) {
+    return (static_cast<uint64_t>(token.assignments()) << 32) | version;
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    uint32_t version = 0;
+    uint64_t stamp = 0;
 };
 
 struct GpuTexture {
     GLuint id = 0;
-    uint32_t version = 0;
+    uint64_t stamp = 0;
 };
 
 Vec3 Col(const Mat4& m, int c) { return {m.At(0, c), m.At(1, c), m.At(2, c)}; }
@@ -299,13 +304,14 @@ struct GlRenderer::Impl {
             return whiteTexture;
         }
         GpuTexture& g = textures[t->gpuToken.id()];
-        if (g.id && g.version == t->version) {
+        const uint64_t stamp = Stamp(t->version, t->gpuToken);
+        if (g.id && g.stamp == stamp) {
             return g.id;
         }
         if (!g.id) {
             glGenTextures(1, &g.id);
         }
-        g.version = t->version;
+        g.stamp = stamp;
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Rows go up top first, so texture coordinate v = 0 is the top of the image.
@@ -326,7 +332,8 @@ struct GlRenderer::Impl {
 
     GpuMesh* MeshFor(const Mesh& mesh) {
         GpuMesh& g = meshes[mesh.gpuToken.id()];
-        if (g.vao && g.version == mesh.version) {
+        const uint64_t stamp = Stamp(mesh.version, mesh.gpuToken);
+        if (g.vao && g.stamp == stamp) {
             return &g;
         }
         if (!g.vao) {
@@ -353,7 +360,7 @@ struct GlRenderer::Impl {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         }
-        g.version = mesh.version;
+        g.stamp = stamp;
         std::vector<MeshVertex> verts(mesh.positions.size());
         for (size_t i = 0; i < verts.size(); ++i) {
             const Vec3& p = mesh.positions[i];
