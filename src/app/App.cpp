@@ -3,14 +3,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
+#include "core/GameClips.h"
+#include "platform/audio/OpenAlBackend.h"
+#include "platform/audio/RecordingBackend.h"
 #include "platform/data/Content.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/FilePrefStore.h"
 #include "platform/prefs/PrefsPaths.h"
+#include "platform/render/Material.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/gl/GlRenderer.h"
 
 namespace app {
+
+App::~App() { Quit(); }
 
 int App::Init(int argc, char** argv) {
     std::string error;
@@ -24,22 +33,6 @@ int App::Init(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (!options_.headless) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland)) {
-            std::fprintf(stderr,
-                         "tideway: the game window needs a display (none found: DISPLAY and WAYLAND_DISPLAY are "
-                         "unset).\nRun it headless instead, for example:\n"
-                         "  build/release/tideway --headless --seconds 10\n"
-                         "  build/release/tideway --headless --driver   (automation, see docs/driver.md)\n");
-            return 1;
-        }
-        std::fprintf(stderr, "tideway: this build has no window host yet; run it with --headless "
-                             "(see README.md)\n");
-        return 1;
-    }
-
     auto dataDir = platform::Content::Locate(options_.dataDir, argc > 0 ? argv[0] : "");
     if (!dataDir) {
         std::fprintf(stderr, "tideway: no data folder found (a folder \"content\" with a %s file); "
@@ -56,10 +49,28 @@ int App::Init(int argc, char** argv) {
     frameSeconds_ = 1.0 / options_.fps;
     engine_->input().SetScreenSize(options_.screenWidth, options_.screenHeight);
 
+    if (options_.headless) {
+        renderer_ = std::make_unique<platform::NullRenderer>(*engine_);
+        auto backend = std::make_unique<platform::RecordingBackend>();
+        recording_ = backend.get();
+        audio_ = std::make_unique<platform::AudioService>(std::move(backend));
+    } else {
+        if (!OpenDesktop()) {
+            return 1;
+        }
+        audio_ = std::make_unique<platform::AudioService>(std::make_unique<platform::OpenAlBackend>());
+    }
+    engine_->AddService(audio_.get());
+    if (!LoadAssets(argc > 0 ? argv[0] : "")) {
+        return 1;
+    }
+
     if (options_.driver) {
-        driver_ = std::make_unique<Driver>(*engine_, frameSeconds_);
-        // Answers alone go to stdout; a scene is loaded only when asked.
-        return -1;
+        driver_ = std::make_unique<Driver>(*engine_, Driver::Hooks{
+            [this] { RunFrame(); },
+            [this](const std::string& path, std::string& err) { return TakeScreenshot(path, err); },
+            recording_});
+        return -1; // a scene is loaded only when asked
     }
     const std::string scene = options_.scene.empty() ? engine_->content().StartScene() : options_.scene;
     if (!engine_->LoadSceneNow(scene)) {
@@ -73,20 +84,98 @@ int App::Init(int argc, char** argv) {
     return -1;
 }
 
-bool App::Iterate() { return driver_ ? IterateDriver() : IterateHeadless(); }
-
-bool App::IterateHeadless() {
-    if (engine_->system().QuitRequested()) {
+bool App::OpenDesktop() {
+    host_ = platform::CreateDesktopHost();
+    platform::DesktopHostOptions o;
+    o.title = "Tideway";
+    o.fullscreen = options_.fullscreen && !options_.sizeGiven && options_.screenshot.empty() && !options_.driver;
+    if (options_.sizeGiven) {
+        o.width = options_.screenWidth;
+        o.height = options_.screenHeight;
+    }
+    // Pictures are taken after the frame is shown.
+    o.keepLastFrame = !options_.screenshot.empty() || options_.driver;
+    std::string error;
+    if (!host_->Open(o, error)) {
+        std::fprintf(stderr, "tideway: %s\n", error.c_str());
         return false;
     }
-    if (options_.seconds >= 0 && engine_->time().time >= options_.seconds - 1e-9) {
+    engine_->input().SetScreenSize(host_->DrawableWidth(), host_->DrawableHeight());
+    auto gl = std::make_unique<platform::GlRenderer>(*engine_);
+    if (!gl->ok()) {
+        std::fprintf(stderr, "tideway: the renderer could not start on %s\n", gl->ContextDescription().c_str());
+        return false;
+    }
+    platform::LogInfo("drawing with " + gl->ContextDescription());
+    renderer_ = std::move(gl);
+    return true;
+}
+
+bool App::LoadAssets(const std::string& executablePath) {
+    platform::RegisterPrimitiveMeshes();
+    if (!platform::LoadMaterials(engine_->content())) {
+        return false;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exeDir = fs::weakly_canonical(fs::path(executablePath), ec).parent_path();
+    game::RegisterGameClips((exeDir / "sounds").string());
+    game::RegisterCaptainClips((exeDir / "voice").string());
+    return true;
+}
+
+void App::RunFrame() {
+    if (host_) {
+        if (!host_->PumpEvents(engine_->input())) {
+            quit_ = true;
+        }
+        double real = host_->TakeFrameSeconds();
+        // While the window is away the game's own clock stands still; the time scale is untouched.
+        engine_->Frame(host_->Paused() ? 0.0 : (driver_ ? frameSeconds_ : real));
+        host_->Present();
+    } else {
+        engine_->Frame(frameSeconds_);
+    }
+}
+
+bool App::TakeScreenshot(const std::string& path, std::string& error) {
+    if (!host_) {
+        error = "the headless host draws nothing; run with a display or SDL_VIDEODRIVER=offscreen";
+        return false;
+    }
+    return host_->Screenshot(path, error);
+}
+
+bool App::Iterate() { return driver_ ? IterateDriver() : IterateFrames(); }
+
+bool App::IterateFrames() {
+    if (quit_ || engine_->system().QuitRequested()) {
+        return false;
+    }
+    if (options_.seconds >= 0 && engine_->time().time >= options_.seconds - 1e-6) {
+        if (!options_.screenshot.empty()) {
+            std::string error;
+            if (!TakeScreenshot(options_.screenshot, error)) {
+                std::fprintf(stderr, "tideway: screenshot: %s\n", error.c_str());
+                exitCode_ = 1;
+            }
+        }
         return false;
     }
     if (framesLeft_ == 0) {
-        platform::LogWarning("game time stood still (time scale 0?); stopping the headless run");
+        platform::LogWarning("game time stood still (time scale 0?); stopping the run");
         return false;
     }
-    engine_->Frame(frameSeconds_);
+    if (host_ && options_.seconds >= 0) {
+        // A timed run on the desktop (screenshots) steps at the fixed frame time, so that the
+        // picture shows the same moment every time.
+        host_->PumpEvents(engine_->input());
+        host_->TakeFrameSeconds();
+        engine_->Frame(frameSeconds_);
+        host_->Present();
+    } else {
+        RunFrame();
+    }
     if (framesLeft_ > 0) {
         --framesLeft_;
     }
@@ -95,7 +184,7 @@ bool App::IterateHeadless() {
 
 bool App::IterateDriver() {
     std::string line;
-    if (!std::getline(std::cin, line)) {
+    if (quit_ || !std::getline(std::cin, line)) {
         return false;
     }
     if (line.find_first_not_of(" \t\r") == std::string::npos) {
@@ -111,7 +200,14 @@ int App::Quit() {
                           std::to_string(engine_->time().time) + " s of game time");
     }
     driver_.reset();
+    // Services go before the engine they belong to, the window last.
+    if (engine_ && audio_) {
+        engine_->RemoveService(audio_.get());
+    }
+    audio_.reset();
+    renderer_.reset();
     engine_.reset();
+    host_.reset();
     return exitCode_;
 }
 

@@ -1,5 +1,7 @@
 // The game as a host runs it: Init once, Iterate once per frame until it returns false,
 // then Quit. Written as frame functions rather than a loop so that a browser can drive it.
+// Two hosts: the desktop window (SDL, GL, OpenAL) and headless (no window, no sound device,
+// a fixed frame time), each with or without the automation driver.
 #pragma once
 
 #include <memory>
@@ -7,12 +9,20 @@
 
 #include "app/Driver.h"
 #include "app/Options.h"
+#include "platform/audio/AudioService.h"
 #include "platform/engine/Engine.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/render/RenderService.h"
+
+namespace platform {
+class RecordingBackend;
+}
 
 namespace app {
 
 class App {
 public:
+    ~App();
     // Returns -1 to go on, or the process exit code.
     int Init(int argc, char** argv);
     bool Iterate();
@@ -21,18 +31,29 @@ public:
     platform::Engine& engine() { return *engine_; }
 
 private:
-    bool IterateHeadless();
+    bool OpenDesktop();
+    bool LoadAssets(const std::string& executablePath);
+    // One frame of the host: events, the engine frame, drawing, presenting.
+    void RunFrame();
+    bool IterateFrames();
     bool IterateDriver();
+    bool TakeScreenshot(const std::string& path, std::string& error);
 
     Options options_;
     std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<platform::DesktopHost> host_;
+    std::unique_ptr<platform::RenderService> renderer_;
+    std::unique_ptr<platform::AudioService> audio_;
+    platform::RecordingBackend* recording_ = nullptr;
     std::unique_ptr<Driver> driver_;
     double frameSeconds_ = 1.0 / 60;
     long framesLeft_ = -1;
+    bool quit_ = false;
     int exitCode_ = 0;
 };
 
-// Registers every behaviour class of the game; safe to call more than once.
+// Registers every component class of the engine and every behaviour of the game; safe to
+// call more than once.
 void RegisterGameBehaviours();
 
 } // namespace app

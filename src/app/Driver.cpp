@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -114,6 +115,10 @@ Json Driver::Handle(const Json& r) {
             answer = Log();
         } else if (cmd == "system") {
             answer = System();
+        } else if (cmd == "sounds") {
+            answer = Sounds();
+        } else if (cmd == "screenshot") {
+            answer = Screenshot(r);
         } else if (cmd == "quit") {
             quit_ = true;
             answer = Json::object();
@@ -131,7 +136,11 @@ Json Driver::Handle(const Json& r) {
 
 void Driver::RunFrames(long frames) {
     for (long i = 0; i < frames; ++i) {
-        engine_.Frame(frameSeconds_);
+        if (hooks_.runFrame) {
+            hooks_.runFrame();
+        } else {
+            engine_.Frame(frameSeconds_);
+        }
     }
 }
 
@@ -158,7 +167,8 @@ Json Driver::Advance(const Json& r) {
         if (s < 0) {
             throw RequestError{"\"seconds\" must be 0 or more"};
         }
-        frames = static_cast<long>(std::min(std::llround(s / frameSeconds_), static_cast<long long>(kMaxFramesPerRequest + 1)));
+        frames = static_cast<long>(
+            std::min(std::llround(s / frameSeconds_), static_cast<long long>(kMaxFramesPerRequest + 1)));
     } else {
         throw RequestError{"advance needs \"frames\" or \"seconds\""};
     }
@@ -420,6 +430,26 @@ Json Driver::System() {
         out["refusedUrls"] = rec->RefusedUrls();
     }
     return out;
+}
+
+} // namespace app
+
+namespace app {
+
+Json Driver::Sounds() {
+    if (!hooks_.sounds) {
+        throw RequestError{"sounds are recorded by the headless host only"};
+    }
+    return {{"events", platform::RecordingBackend::EventsToJson(hooks_.sounds->TakeEvents())}};
+}
+
+Json Driver::Screenshot(const Json& r) {
+    const std::string file = RequireString(r, "file");
+    std::string error = "this host takes no screenshots";
+    if (!hooks_.screenshot || !hooks_.screenshot(file, error)) {
+        throw RequestError{"no screenshot: " + error};
+    }
+    return {{"file", file}};
 }
 
 } // namespace app

@@ -36,7 +36,8 @@ bool ParseNumber(const std::string& text, double& out) {
 const char* UsageText() {
     return "usage: tideway [--fullscreen | --windowed] [--size WxH] [--data-dir DIR] [--prefs-dir DIR]\n"
            "       tideway --headless [--scene NAME] [--seconds S] [--fps N] [--screen WxH]\n"
-           "       tideway --headless --driver     (JSON requests on stdin, one answer per line on stdout)\n";
+           "       tideway [--headless] --driver   (JSON requests on stdin, one answer per line on stdout)\n"
+           "       tideway --scene NAME --seconds S --screenshot FILE.png [--size WxH]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -113,8 +114,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
-    if (o.driver && !o.headless) {
-        error = "--driver runs headless: add --headless";
+    if (!o.screenshot.empty() && o.seconds < 0) {
+        error = "--screenshot needs --seconds S: the picture is taken after S seconds of game time";
         return std::nullopt;
     }
     return o;

@@ -8,18 +8,20 @@
 
 namespace game {
 
-void RegisterGameClips() {
-    auto& clips = platform::AssetRegistry<platform::AudioClip>::Global();
-    static bool made = false;
-    if (made) {
-        return;
+int RegisterGameClips(const std::string& soundDirectory) {
+    int found = platform::LoadClipsFrom(soundDirectory);
+    if (found > 0) {
+        return found;
     }
-    made = true;
+    platform::LogWarning("no sound files in " + soundDirectory + "; synthesising the sounds now");
+    auto& clips = platform::AssetRegistry<platform::AudioClip>::Global();
     for (SynthClip& c : MakeGameSounds()) {
         if (auto clip = platform::AudioClip::FromSamples(c.name, c.sampleRate, c.channels, std::move(c.samples))) {
             clips.Add(c.name, std::move(clip));
+            ++found;
         }
     }
+    return found;
 }
 
 int RegisterCaptainClips(const std::string& voiceDirectory) {
