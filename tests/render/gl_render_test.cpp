@@ -138,6 +138,106 @@ TEST(RenderGl, ABrokenShaderIsLoggedAndTheFallbackDraws) {
     ExpectTwoCameraPicture(renderer); // the fallback draws the instance colour: still red
 }
 
+TEST(RenderGl, BackFacesAreCulledAndDoubleSidedMaterialsShowBoth) {
+    GlTestContext ctx(320, 240);
+    if (!ctx.ok()) {
+        GTEST_SKIP() << ctx.error();
+    }
+    Engine engine;
+    engine.input().SetScreenSize(320, 240);
+    GlRenderer renderer(engine);
+    ASSERT_TRUE(renderer.ok());
+    RegisterRenderComponents();
+    RegisterPrimitiveMeshes();
+    auto white = Flat("GlTestWhite", {1, 1, 1, 1});
+    // A plane facing up, seen from above and from below.
+    Json scene = Json::parse(R"({"objects": [
+        {"name": "Floor", "scale": [10, 1, 10],
+         "components": [{"type": "MeshRenderer", "mesh": "Plane", "materials": ["GlTestWhite"]}]},
+        {"name": "Cam", "position": [0, 5, 0], "rotation": [90, 0, 0],
+         "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0]}]}]})");
+    ASSERT_TRUE(engine.LoadSceneJson(scene, "Faces")) << engine.LastLoadError();
+    int w, h;
+    std::vector<uint8_t> px;
+    engine.Frame(1.0 / 60);
+    ASSERT_TRUE(renderer.ReadPixels(w, h, px));
+    EXPECT_TRUE(Near(PixelAt(px, w, 160, 120), {255, 255, 255, 255}, "front face from above"));
+
+    Transform& cam = GameObject::Find("Cam")->transform();
+    cam.SetPosition({0, -5, 0});
+    cam.SetRotation(Quat::Euler(-90, 0, 0));
+    engine.Frame(1.0 / 60);
+    ASSERT_TRUE(renderer.ReadPixels(w, h, px));
+    EXPECT_TRUE(Near(PixelAt(px, w, 160, 120), {0, 0, 0, 255}, "back face from below: culled"));
+
+    white->doubleSided = true;
+    engine.Frame(1.0 / 60);
+    ASSERT_TRUE(renderer.ReadPixels(w, h, px));
+    EXPECT_TRUE(Near(PixelAt(px, w, 160, 120), {255, 255, 255, 255}, "double-sided from below"));
+}
+
+// Writes the frame as a PNG when TIDEWAY_RENDER_SNAPSHOT_DIR is set, to look at.
+void MaybeSnapshot(GlRenderer& renderer, const std::string& name) {
+    const char* dir = std::getenv("TIDEWAY_RENDER_SNAPSHOT_DIR");
+    if (!dir) {
+        return;
+    }
+    int w = 0, h = 0;
+    std::vector<uint8_t> px, bottomUp;
+    ASSERT_TRUE(renderer.ReadPixels(w, h, px));
+    for (int y = h - 1; y >= 0; --y) {
+        bottomUp.insert(bottomUp.end(), px.begin() + static_cast<size_t>(y) * w * 4,
+                        px.begin() + static_cast<size_t>(y + 1) * w * 4);
+    }
+    std::string error;
+    EXPECT_TRUE(WritePngFromBottomUpRgba(std::string(dir) + "/" + name + ".png", w, h, bottomUp, error)) << error;
+}
+
+TEST(RenderGl, EveryPrimitiveIsDrawnLitWhereItStands) {
+    GlTestContext ctx(480, 480);
+    if (!ctx.ok()) {
+        GTEST_SKIP() << ctx.error();
+    }
+    Engine engine;
+    engine.input().SetScreenSize(480, 480);
+    GlRenderer renderer(engine);
+    ASSERT_TRUE(renderer.ok());
+    RegisterRenderComponents();
+    RegisterPrimitiveMeshes();
+    Flat("GlTestClay", {0.9f, 0.8f, 0.7f, 1}, ShaderKind::Lit);
+    const char* names[9] = {"Box", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Torus", "Star", "Coin"};
+    Json objects = Json::array();
+    objects.push_back({{"name", "Sun"}, {"rotation", {30, 30, 0}},
+                       {"components", {{{"type", "Light"}, {"lightType", "Directional"}}}}});
+    objects.push_back({{"name", "Cam"}, {"position", {0, 0, -6}},
+                       {"components", {{{"type", "Camera"}, {"clearFlags", "SolidColor"}, {"backgroundColor", {0, 0, 0}}}}}});
+    for (int i = 0; i < 9; ++i) {
+        Json rotation = std::string(names[i]) == "Plane" ? Json{-90, 0, 0} : Json{0, 0, 0};
+        objects.push_back({{"name", names[i]}, {"position", {(i % 3 - 1) * 1.6, (1 - i / 3) * 1.6, 0}}, {"rotation", rotation},
+                           {"components", {{{"type", "MeshRenderer"}, {"mesh", names[i]}, {"materials", {"GlTestClay"}}}}}});
+    }
+    ASSERT_TRUE(engine.LoadSceneJson({{"objects", objects}}, "Gallery")) << engine.LastLoadError();
+    TakeLoggedProblems();
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(renderer.DrawCallsLastFrame(), 9);
+    int w, h;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(renderer.ReadPixels(w, h, px));
+    Camera* cam = GameObject::Find("Cam")->GetComponent<Camera>();
+    for (const char* n : names) {
+        Vec3 at = GameObject::Find(n)->transform().position();
+        if (std::string(n) == "Torus") {
+            at.x += 0.35f; // the tube, not the hole
+        }
+        Vec3 sp = cam->WorldToScreenPoint(at);
+        Rgba c = PixelAt(px, w, static_cast<int>(sp.x), h - 1 - static_cast<int>(sp.y));
+        EXPECT_GT(c.r + c.g + c.b, 150) << n << " at (" << sp.x << ", " << sp.y << ") is dark or missing: (" << c.r
+                                        << ", " << c.g << ", " << c.b << ")";
+    }
+    MaybeSnapshot(renderer, "primitives");
+    EXPECT_EQ(enginetest::TakeProblemsText(), "");
+}
+
 class Overlay : public OverlayProducer {
 public:
     const Texture2D* texture = nullptr;
@@ -409,6 +509,9 @@ TEST(RenderGl, PerformanceSceneStaysUnderTheDrawCallBudget) {
     RecordProperty("drawCalls", renderer.DrawCallsLastFrame());
     RecordProperty("frameMs", std::to_string(totalMs));
     EXPECT_LT(renderer.DrawCallsLastFrame(), 150);
+    EXPECT_EQ(renderer.DrawCallsLastFrame(),
+              plan.PlannedDrawCalls() + static_cast<int>(renderer.LastOverlay().batches.size()))
+        << "the NullRenderer counts the same";
     EXPECT_LE(renderer.DrawCallsLastFrame(), 2 * (5 + 1 + 3) + 4);
     for (auto& o : ui) {
         renderer.RemoveOverlayProducer(o.get());

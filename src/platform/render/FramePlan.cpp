@@ -97,19 +97,30 @@ struct RendererEntry {
     int layer;
 };
 
+// What decides a batch, gathered once per item so that sorting compares plain values.
+struct StateKey {
+    const Mesh* mesh;
+    int submesh;
+    int shader;
+    const Texture2D* texture;
+    bool doubleSided;
+    float sx, sy, ox, oy, specular;
+    auto Tie() const { return std::tie(mesh, submesh, shader, texture, doubleSided, sx, sy, ox, oy, specular); }
+    bool operator<(const StateKey& o) const { return Tie() < o.Tie(); }
+};
+
 struct Item {
     const Mesh* mesh;
     int submesh;
     const Material* material;
     const RendererEntry* entry;
     float distance;
+    StateKey key;
 };
 
-auto StateTuple(const Item& i) {
-    const Material& m = *i.material;
-    return std::make_tuple(i.mesh, i.submesh, static_cast<int>(m.shader), m.mainTexture.get(), m.doubleSided,
-                           m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y,
-                           m.GetFloat("_Specular"));
+StateKey KeyOf(const Mesh* mesh, int submesh, const Material& m) {
+    return {mesh, submesh, static_cast<int>(m.shader), m.mainTexture.get(), m.doubleSided, m.textureScale.x,
+            m.textureScale.y, m.textureOffset.x, m.textureOffset.y, m.GetFloat("_Specular")};
 }
 
 bool Mergeable(const Item& a, const Item& b) {
@@ -234,12 +245,12 @@ FramePlan BuildFramePlan(World& world, int screenWidth, int screenHeight) {
                     continue;
                 }
                 const Material& mat = e.renderer->RenderMaterial(s);
-                Item item{mesh, s, &mat, &e, distance};
+                Item item{mesh, s, &mat, &e, distance, KeyOf(mesh, s, mat)};
                 (mat.IsTranslucent() ? translucent : opaque).push_back(item);
             }
         }
         std::stable_sort(opaque.begin(), opaque.end(),
-                         [](const Item& a, const Item& b) { return StateTuple(a) < StateTuple(b); });
+                         [](const Item& a, const Item& b) { return a.key < b.key; });
         std::stable_sort(translucent.begin(), translucent.end(),
                          [](const Item& a, const Item& b) { return a.distance > b.distance; });
         EmitBatches(opaque, pass.opaque, plan.instances);

@@ -104,6 +104,8 @@ struct GlRenderer::Impl {
     size_t overlayVboCapacity = 0, overlayIboCapacity = 0;
     std::vector<InstanceData> instanceScratch;
     std::vector<ParticleVertex> particleScratch;
+    std::vector<uint32_t> order;
+    std::vector<float> depth;
     int errorsLogged = 0;
     int drawCalls = 0;
     uint64_t passStamp = 0;
@@ -570,9 +572,22 @@ struct GlRenderer::Impl {
         const Transform& ct = pass.camera->transform();
         const Vec3 right = ct.right(), up = ct.up();
         const Color tint = mat.MainColor();
+        // Alpha-blended particles go far to near; added light needs no order.
+        order.resize(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            order[i] = static_cast<uint32_t>(i);
+        }
+        if (mat.shader != ShaderKind::UnlitAdditive) {
+            const Vec3 fwd = ct.forward();
+            depth.resize(parts.size());
+            for (size_t i = 0; i < parts.size(); ++i) {
+                depth[i] = Vec3::Dot(ps.WorldPosition(parts[i]), fwd);
+            }
+            std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return depth[a] > depth[b]; });
+        }
         particleScratch.resize(parts.size() * 4);
         for (size_t i = 0; i < parts.size(); ++i) {
-            const Particle& p = parts[i];
+            const Particle& p = parts[order[i]];
             const Vec3 c = ps.WorldPosition(p);
             const float h = ps.SizeOf(p) * 0.5f;
             Color col = ps.ColorOf(p);
