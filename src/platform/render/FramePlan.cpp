@@ -192,10 +192,10 @@ FramePlan BuildFramePlan(World& world, int screenWidth, int screenHeight) {
         Mat4 model = r->transform().localToWorldMatrix();
         entries.push_back({r, model, r->mesh->bounds.Transformed(model), r->gameObject().layer()});
     }
-    std::vector<ParticleSystem*> systems;
+    std::vector<std::pair<ParticleSystem*, Bounds>> systems;
     for (ParticleSystem* p : world.FindObjectsOfType<ParticleSystem>()) {
         if (p->enabled() && p->rendererEnabled && p->particleCount() > 0) {
-            systems.push_back(p);
+            systems.push_back({p, p->bounds()});
         }
     }
     const Light* sun = nullptr;
@@ -256,8 +256,7 @@ FramePlan BuildFramePlan(World& world, int screenWidth, int screenHeight) {
         EmitBatches(opaque, pass.opaque, plan.instances);
         EmitBatches(translucent, pass.translucent, plan.instances);
 
-        for (const ParticleSystem* ps : systems) {
-            Bounds b = ps->bounds();
+        for (const auto& [ps, b] : systems) {
             if (!cam->DrawsLayer(ps->gameObject().layer()) || !frustum.Intersects(b)) {
                 continue;
             }
