@@ -238,6 +238,42 @@ TEST(RenderGl, EveryPrimitiveIsDrawnLitWhereItStands) {
     EXPECT_EQ(enginetest::TakeProblemsText(), "");
 }
 
+TEST(RenderGl, TexturedMaterialsShowTheirImageUpright) {
+    GlTestContext ctx(320, 240);
+    if (!ctx.ok()) {
+        GTEST_SKIP() << ctx.error();
+    }
+    Engine engine;
+    engine.input().SetScreenSize(320, 240);
+    GlRenderer renderer(engine);
+    ASSERT_TRUE(renderer.ok());
+    RegisterRenderComponents();
+    RegisterPrimitiveMeshes();
+    // Top row red, bottom row green (rows are stored top first).
+    auto tex = std::make_shared<Texture2D>();
+    tex->width = 1;
+    tex->height = 2;
+    tex->filterLinear = false;
+    tex->rgba = {255, 0, 0, 255, 0, 255, 0, 255};
+    AssetRegistry<Texture2D>::Global().Add("GlTestStripes", tex);
+    std::vector<std::string> errors;
+    ASSERT_EQ(LoadMaterialsJson(Json::parse(R"({"materials": {"GlTestTextured": {"shader": "Unlit",
+        "texture": "GlTestStripes"}}})"), "inline", errors), 1);
+    Json scene = Json::parse(R"({"objects": [
+        {"name": "Box", "scale": [2, 2, 2],
+         "components": [{"type": "MeshRenderer", "mesh": "Box", "materials": ["GlTestTextured"]}]},
+        {"name": "Main", "position": [0, 0, -4],
+         "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0]}]}]})");
+    ASSERT_TRUE(engine.LoadSceneJson(scene, "Textured")) << engine.LastLoadError();
+    engine.Frame(1.0 / 60);
+    int w, h;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(renderer.ReadPixels(w, h, px));
+    EXPECT_TRUE(Near(PixelAt(px, w, 160, 100), {255, 0, 0, 255}, "upper half of the face"));
+    EXPECT_TRUE(Near(PixelAt(px, w, 160, 140), {0, 255, 0, 255}, "lower half of the face"));
+    EXPECT_EQ(renderer.CachedTextureCount(), 1);
+}
+
 class Overlay : public OverlayProducer {
 public:
     const Texture2D* texture = nullptr;
