@@ -1,0 +1,130 @@
+#include "platform/ui/SpriteLibrary.h"
+
+#include "platform/assets/Assets.h"
+#include "platform/data/Content.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteFile.h"
+#include "platform/ui/VectorRaster.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace platform {
+namespace {
+
+constexpr int kAtlasWidth = 1024;
+// Room around each sprite for its edge pixels to be repeated into, so filtering at the edge
+// of a sprite never reaches its neighbour.
+constexpr int kPad = 2;
+
+struct Painted {
+    const SpriteDefinition* def;
+    std::vector<uint8_t> rgba;
+    int x = 0, y = 0; // top-left of the padded cell in the atlas
+};
+
+int NextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v) {
+        p *= 2;
+    }
+    return p;
+}
+
+void Blit(Texture2D& atlas, const Painted& p) {
+    const int w = p.def->width, h = p.def->height;
+    for (int y = -kPad; y < h + kPad; ++y) {
+        for (int x = -kPad; x < w + kPad; ++x) {
+            int sx = std::clamp(x, 0, w - 1), sy = std::clamp(y, 0, h - 1);
+            const uint8_t* src = &p.rgba[(static_cast<size_t>(sy) * w + sx) * 4];
+            uint8_t* dst =
+                &atlas.rgba[(static_cast<size_t>(p.y + kPad + y) * atlas.width + (p.x + kPad + x)) * 4];
+            std::copy(src, src + 4, dst);
+        }
+    }
+}
+
+} // namespace
+
+bool LoadSpritesFromJson(const Json& document, const std::string& label,
+                         std::vector<std::string>* errorsOut) {
+    std::vector<std::string> errors;
+    std::vector<SpriteDefinition> defs = ParseSpriteFile(document, label, errors);
+
+    std::vector<Painted> painted;
+    painted.reserve(defs.size());
+    for (const SpriteDefinition& def : defs) {
+        VectorRaster raster(def.width, def.height);
+        for (const VectorShape& shape : def.shapes) {
+            raster.Draw(shape);
+        }
+        painted.push_back({&def, raster.ToRgba()});
+    }
+
+    // Shelves, tallest first: few sprites of a handful of sizes pack well enough this way.
+    std::vector<Painted*> order;
+    for (Painted& p : painted) {
+        order.push_back(&p);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Painted* a, const Painted* b) { return a->def->height > b->def->height; });
+    int x = 0, y = 0, shelf = 0;
+    for (Painted* p : order) {
+        int w = p->def->width + 2 * kPad, h = p->def->height + 2 * kPad;
+        if (x + w > kAtlasWidth) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        p->x = x;
+        p->y = y;
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+
+    auto atlas = std::make_shared<Texture2D>();
+    atlas->width = kAtlasWidth;
+    atlas->height = NextPowerOfTwo(std::max(4, y + shelf));
+    atlas->rgba.assign(static_cast<size_t>(atlas->width) * atlas->height * 4, 0);
+    for (size_t i = 0; i < atlas->rgba.size(); i += 4) {
+        atlas->rgba[i] = atlas->rgba[i + 1] = atlas->rgba[i + 2] = 255;
+    }
+    atlas->filterLinear = true;
+    for (const Painted& p : painted) {
+        Blit(*atlas, p);
+    }
+
+    auto& registry = AssetRegistry<Sprite>::Global();
+    const float W = static_cast<float>(atlas->width), H = static_cast<float>(atlas->height);
+    for (const Painted& p : painted) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->texture = atlas;
+        sprite->uvMin = {(p.x + kPad) / W, (p.y + kPad) / H};
+        sprite->uvMax = {(p.x + kPad + p.def->width) / W, (p.y + kPad + p.def->height) / H};
+        sprite->size = {static_cast<float>(p.def->width), static_cast<float>(p.def->height)};
+        sprite->border = p.def->border;
+        registry.Add(p.def->name, std::move(sprite));
+    }
+    AssetRegistry<Texture2D>::Global().Add("sprites", atlas);
+
+    for (const std::string& e : errors) {
+        LogError(e);
+    }
+    if (errorsOut) {
+        errorsOut->insert(errorsOut->end(), errors.begin(), errors.end());
+    }
+    return errors.empty();
+}
+
+bool LoadSprites(const Content& content) {
+    std::string error;
+    auto document = content.ReadJson("sprites.json", error);
+    if (!document) {
+        LogError(error);
+        return false;
+    }
+    return LoadSpritesFromJson(*document, content.Directory() + "/sprites.json");
+}
+
+} // namespace platform
