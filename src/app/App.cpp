@@ -16,6 +16,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "ship/HullGenerator.h"
 
 namespace app {
 
@@ -61,6 +64,8 @@ int App::Init(int argc, char** argv) {
         audio_ = std::make_unique<platform::AudioService>(std::make_unique<platform::OpenAlBackend>());
     }
     engine_->AddService(audio_.get());
+    ui_ = std::make_unique<platform::UiService>(*engine_);
+    renderer_->AddOverlayProducer(ui_.get());
     if (!LoadAssets(argc > 0 ? argv[0] : "")) {
         return 1;
     }
@@ -113,7 +118,12 @@ bool App::OpenDesktop() {
 
 bool App::LoadAssets(const std::string& executablePath) {
     platform::RegisterPrimitiveMeshes();
-    if (!platform::LoadMaterials(engine_->content())) {
+    platform::RegisterDefaultFonts();
+    // Every asset file is read even when one is bad, so a run reports all of them at once.
+    bool ok = platform::LoadMaterials(engine_->content());
+    ok = platform::LoadSprites(engine_->content()) && ok;
+    ok = game::RegisterHullMeshes(engine_->content()) && ok;
+    if (!ok) {
         return false;
     }
     namespace fs = std::filesystem;
@@ -205,6 +215,10 @@ int App::Quit() {
         engine_->RemoveService(audio_.get());
     }
     audio_.reset();
+    if (renderer_ && ui_) {
+        renderer_->RemoveOverlayProducer(ui_.get());
+    }
+    ui_.reset();
     renderer_.reset();
     engine_.reset();
     host_.reset();

@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/render/RenderService.h"
+#include "platform/ui/UiService.h"
 
 namespace platform {
 class RecordingBackend;
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<platform::DesktopHost> host_;
     std::unique_ptr<platform::RenderService> renderer_;
     std::unique_ptr<platform::AudioService> audio_;
+    std::unique_ptr<platform::UiService> ui_;
     platform::RecordingBackend* recording_ = nullptr;
     std::unique_ptr<Driver> driver_;
     double frameSeconds_ = 1.0 / 60;

@@ -7,6 +7,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/ui/UiService.h"
 
 namespace app {
 
@@ -115,6 +116,8 @@ Json Driver::Handle(const Json& r) {
             answer = Log();
         } else if (cmd == "system") {
             answer = System();
+        } else if (cmd == "click") {
+            answer = Click(r);
         } else if (cmd == "sounds") {
             answer = Sounds();
         } else if (cmd == "screenshot") {
@@ -435,6 +438,20 @@ Json Driver::System() {
 } // namespace app
 
 namespace app {
+
+Json Driver::Click(const Json& r) {
+    const std::string path = RequireString(r, "path");
+    platform::GameObject* o = engine_.world().FindPath(path);
+    if (!o) {
+        throw RequestError{"no object at \"" + path + "\""};
+    }
+    platform::UiService* ui = platform::UiService::Current();
+    if (!ui) {
+        throw RequestError{"this host has no interface"};
+    }
+    // Not delivered means hidden, covered or not interactable: the player could not press it either.
+    return {{"delivered", ui->Click(*o)}};
+}
 
 Json Driver::Sounds() {
     if (!hooks_.sounds) {

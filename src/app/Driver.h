@@ -45,6 +45,7 @@ private:
     platform::Json Log();
     platform::Json System();
     platform::Json Sounds();
+    platform::Json Click(const platform::Json& r);
     platform::Json Screenshot(const platform::Json& r);
     void RunFrames(long frames);
 
