@@ -3,6 +3,7 @@
 // same on OpenGL ES 3.0, and the cost of a test scene at 1280x720.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -505,14 +506,19 @@ TEST(RenderGl, PerformanceSceneStaysUnderTheDrawCallBudget) {
     renderer.Finish();
     const int frames = 60;
     double renderMs = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> frameMs;
     for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         engine.Frame(1.0 / 60);
-        renderMs += renderer.FrameMillisecondsLastFrame();
         renderer.Finish();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        renderMs += renderer.FrameMillisecondsLastFrame();
     }
-    const double totalMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    double totalMs = 0;
+    for (double f : frameMs) {
+        totalMs += f / frames;
+    }
+    std::sort(frameMs.begin(), frameMs.end());
     const FramePlan& plan = renderer.LastFramePlan();
     int particles = 0;
     for (ParticleSystem* ps : engine.world().FindObjectsOfType<ParticleSystem>()) {
@@ -523,7 +529,8 @@ TEST(RenderGl, PerformanceSceneStaysUnderTheDrawCallBudget) {
               << " particles), sky, fog, 1 sun + 4 point lights, 60 overlay quads in 4 batches\n"
               << "[perf] draw calls per frame: " << renderer.DrawCallsLastFrame() << " (3D " << plan.PlannedDrawCalls()
               << ", overlay " << renderer.LastOverlay().batches.size() << ")\n"
-              << "[perf] frame time: " << totalMs << " ms (engine frame + GPU finish), CPU side of Draw "
+              << "[perf] frame time (engine frame + GPU finish), " << frames << " frames: mean " << totalMs
+              << " ms, median " << frameMs[frames / 2] << " ms, best " << frameMs.front() << " ms; CPU side of Draw "
               << renderMs / frames << " ms\n";
     for (const CameraPass& p : plan.passes) {
         std::cout << "[perf] camera " << p.camera->name() << ": " << p.opaque.size() << " opaque batches, "

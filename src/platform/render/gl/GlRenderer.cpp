@@ -725,8 +725,14 @@ struct GlRenderer::Impl {
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, w, h);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // What no camera covers is black; skipped when the first camera clears the whole screen.
+        const bool firstClearsAll = !plan.passes.empty() && plan.passes[0].viewport == PixelRect{0, 0, w, h} &&
+                                    (plan.passes[0].clearFlags == CameraClearFlags::SolidColor ||
+                                     plan.passes[0].clearFlags == CameraClearFlags::Skybox);
+        if (!firstClearsAll) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         UploadInstances(plan);
         for (const CameraPass& pass : plan.passes) {
             DrawPass(plan, pass);
