@@ -434,8 +434,8 @@ TEST(RenderGl, LitMeshesSkyFogAndMeshUpdates) {
 
 // The performance scene: 200 boxes of 5 materials, 2 cameras, 3 particle systems, a sky and
 // an interface overlay at 1280x720. Prints the draw calls and the frame time.
-TEST(RenderGl, PerformanceSceneStaysUnderTheDrawCallBudget) {
-    GlTestContext ctx(1280, 720);
+void RunPerformanceScene(GlTestContext::Api api) {
+    GlTestContext ctx(1280, 720, api);
     if (!ctx.ok()) {
         GTEST_SKIP() << ctx.error();
     }
@@ -549,8 +549,8 @@ TEST(RenderGl, PerformanceSceneStaysUnderTheDrawCallBudget) {
         std::string error;
         EXPECT_TRUE(WritePngFromBottomUpRgba(path, w, h, bottomUp, error)) << error;
     }
-    RecordProperty("drawCalls", renderer.DrawCallsLastFrame());
-    RecordProperty("frameMs", std::to_string(totalMs));
+    ::testing::Test::RecordProperty("drawCalls", renderer.DrawCallsLastFrame());
+    ::testing::Test::RecordProperty("frameMs", std::to_string(totalMs));
     EXPECT_LT(renderer.DrawCallsLastFrame(), 150);
     EXPECT_EQ(renderer.DrawCallsLastFrame(),
               plan.PlannedDrawCalls() + static_cast<int>(renderer.LastOverlay().batches.size()))
@@ -560,5 +560,8 @@ TEST(RenderGl, PerformanceSceneStaysUnderTheDrawCallBudget) {
         renderer.RemoveOverlayProducer(o.get());
     }
 }
+
+TEST(RenderGl, PerformanceSceneStaysUnderTheDrawCallBudget) { RunPerformanceScene(GlTestContext::Api::Gl33Core); }
+TEST(RenderGl, PerformanceSceneOnOpenGlEs30) { RunPerformanceScene(GlTestContext::Api::Gles30); }
 
 } // namespace
