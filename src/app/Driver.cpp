@@ -116,6 +116,8 @@ Json Driver::Handle(const Json& r) {
             answer = Log();
         } else if (cmd == "system") {
             answer = System();
+        } else if (cmd == "types") {
+            answer = Types();
         } else if (cmd == "click") {
             answer = Click(r);
         } else if (cmd == "sounds") {
@@ -438,6 +440,26 @@ Json Driver::System() {
 } // namespace app
 
 namespace app {
+
+Json Driver::Types() {
+    Json types = Json::object();
+    for (const platform::TypeInfo* t : platform::TypeRegistry::Global().All()) {
+        Json fields = Json::object();
+        for (const auto& f : t->fields) {
+            fields[f.name] = f.typeName;
+        }
+        Json methods = Json::array();
+        for (const auto& m : t->methods) {
+            methods.push_back(m.name);
+        }
+        Json statics = Json::array();
+        for (const auto& st : t->statics) {
+            statics.push_back(st.name);
+        }
+        types[t->name] = {{"fields", fields}, {"methods", methods}, {"statics", statics}};
+    }
+    return {{"types", types}};
+}
 
 Json Driver::Click(const Json& r) {
     const std::string path = RequireString(r, "path");

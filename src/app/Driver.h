@@ -46,6 +46,7 @@ private:
     platform::Json System();
     platform::Json Sounds();
     platform::Json Click(const platform::Json& r);
+    platform::Json Types();
     platform::Json Screenshot(const platform::Json& r);
     void RunFrames(long frames);
 

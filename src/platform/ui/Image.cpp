@@ -166,14 +166,18 @@ void Image::Reflect(Registrar<Image>& r) {
     r.Field<&Image::sprite>("sprite")
         .Field<&Image::color>("color")
         .Field<&Image::raycastTarget>("raycastTarget")
-        .Field<&Image::type>("type")
+        .Field<&Image::type>("imageType") // "type" names the component class in data
         .Field<&Image::fillMethod>("fillMethod")
         .Field<&Image::fillOrigin>("fillOrigin")
         .Field<&Image::fillAmount>("fillAmount")
         .Field<&Image::fillClockwise>("fillClockwise")
         .Field<&Image::preserveAspect>("preserveAspect")
-        .Field<&Image::borderScale>("borderScale");
+        .Field<&Image::borderScale>("borderScale")
+        .Method<&Image::SetFillAmount>("SetFillAmount")
+        .Method<&Image::SetSprite>("SetSprite");
 }
+
+void Image::SetFillAmount(float amount) { fillAmount = Mathf::Clamp01(amount); }
 
 void Image::SetSprite(const std::string& name) {
     sprite = AssetRef<Sprite>(name);

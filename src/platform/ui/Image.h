@@ -35,6 +35,8 @@ public:
     static void Reflect(Registrar<Image>& r);
 
     void SetSprite(const std::string& name); // unknown names are logged and clear the sprite
+    // For value events in scene data (a slider driving a gauge); clamped to 0 … 1.
+    void SetFillAmount(float amount);
     void Populate(DrawList2D& list, const ElementSpace& space) const override;
 };
 

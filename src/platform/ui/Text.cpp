@@ -15,7 +15,8 @@ void Text::Reflect(Registrar<Text>& r) {
         .Field<&Text::alignment>("alignment")
         .Field<&Text::wrap>("wrap")
         .Field<&Text::lineSpacing>("lineSpacing")
-        .Field<&Text::raycastTarget>("raycastTarget");
+        .Field<&Text::raycastTarget>("raycastTarget")
+        .Method<&Text::SetText>("SetText");
 }
 
 Font* Text::ResolvedFont() const {

@@ -23,6 +23,8 @@ public:
     float lineSpacing = 1;
 
     static void Reflect(Registrar<Text>& r);
+    // For button events in scene data: show this text.
+    void SetText(const std::string& value) { text = value; }
 
     // The font drawn with: `font`, else "Default"; nullptr when neither is registered.
     Font* ResolvedFont() const;
