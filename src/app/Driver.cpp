@@ -1,11 +1,13 @@
 #include "app/Driver.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/render/RenderService.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UiService.h"
 
@@ -116,6 +118,8 @@ Json Driver::Handle(const Json& r) {
             answer = Log();
         } else if (cmd == "system") {
             answer = System();
+        } else if (cmd == "stats") {
+            answer = Stats();
         } else if (cmd == "types") {
             answer = Types();
         } else if (cmd == "click") {
@@ -140,6 +144,7 @@ Json Driver::Handle(const Json& r) {
 }
 
 void Driver::RunFrames(long frames) {
+    const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < frames; ++i) {
         if (hooks_.runFrame) {
             hooks_.runFrame();
@@ -147,6 +152,8 @@ void Driver::RunFrames(long frames) {
             engine_.Frame(frameSeconds_);
         }
     }
+    lastRunFrames_ = frames;
+    lastRunSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 Json Driver::Load(const Json& r) {
@@ -440,6 +447,18 @@ Json Driver::System() {
 } // namespace app
 
 namespace app {
+
+Json Driver::Stats() {
+    Json out = {{"frames", lastRunFrames_}, {"wallSeconds", lastRunSeconds_}};
+    if (lastRunFrames_ > 0 && lastRunSeconds_ > 0) {
+        out["framesPerSecond"] = lastRunFrames_ / lastRunSeconds_;
+    }
+    if (platform::RenderService* r = platform::RenderService::Current()) {
+        out["drawCalls"] = r->DrawCallsLastFrame();
+        out["renderer"] = r->BackendName();
+    }
+    return out;
+}
 
 Json Driver::Types() {
     Json types = Json::object();

@@ -47,6 +47,7 @@ private:
     platform::Json Sounds();
     platform::Json Click(const platform::Json& r);
     platform::Json Types();
+    platform::Json Stats();
     platform::Json Screenshot(const platform::Json& r);
     void RunFrames(long frames);
 
@@ -54,6 +55,8 @@ private:
     double frameSeconds_ = 1.0 / 60;
     Hooks hooks_;
     bool quit_ = false;
+    long lastRunFrames_ = 0;      // of the last request that ran frames, for "stats"
+    double lastRunSeconds_ = 0;
 };
 
 } // namespace app
