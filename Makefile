@@ -1,6 +1,8 @@
 # make run: set up, build (release) and start the game window.
 # make test: set up, build (debug) and run every test headless.
 JOBS ?= $(shell nproc)
+# Extra arguments for the game, e.g. make run ARGS="--scene Showcase --windowed"
+ARGS ?=
 
 .PHONY: all setup build run test asan bench clean
 
@@ -14,7 +16,7 @@ build: setup
 	cmake --build --preset release -j $(JOBS)
 
 run: build
-	build/release/tideway
+	build/release/tideway $(ARGS)
 
 test: setup
 	cmake --preset debug
