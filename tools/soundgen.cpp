@@ -8,40 +8,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "WavFile.h"
 #include "core/sounds/GameSounds.h"
 
-namespace {
-
-bool WriteWav(const std::string& path, const game::SynthClip& clip) {
-    const std::string tmp = path + ".tmp";
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
-    const auto channels = static_cast<uint16_t>(clip.channels);
-    out.write("RIFF", 4);
-    put32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(channels);
-    put32(static_cast<uint32_t>(clip.sampleRate));
-    put32(static_cast<uint32_t>(clip.sampleRate * 2 * channels));
-    put16(static_cast<uint16_t>(2 * channels));
-    put16(16);
-    out.write("data", 4);
-    put32(dataBytes);
-    out.write(reinterpret_cast<const char*>(clip.samples.data()), dataBytes);
-    out.close();
-    if (!out) {
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -57,7 +26,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string path = outDir + "/" + clip.name + ".wav";
-        if (!WriteWav(path, clip)) {
+        if (!tools::WriteWav(path, clip.sampleRate, clip.channels, clip.samples)) {
             std::cerr << "soundgen: cannot write " << path << "\n";
             return 1;
         }

@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "WavFile.h"
+
 extern char** environ;
 
 namespace {
@@ -78,33 +80,6 @@ bool ReadWav(const std::string& path, Pcm& out) {
     return false;
 }
 
-bool WriteWav(const std::string& path, const Pcm& pcm) {
-    const std::string tmp = path + ".tmp";
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const uint32_t dataBytes = static_cast<uint32_t>(pcm.samples.size() * 2);
-    out.write("RIFF", 4);
-    put32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(static_cast<uint32_t>(pcm.rate));
-    put32(static_cast<uint32_t>(pcm.rate * 2));
-    put16(2);
-    put16(16);
-    out.write("data", 4);
-    put32(dataBytes);
-    out.write(reinterpret_cast<const char*>(pcm.samples.data()), dataBytes);
-    out.close();
-    if (!out) {
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
-}
 
 // Runs espeak-ng with an argument vector (the text never passes through a shell).
 bool Speak(const std::string& text, int wordsPerMinute, const std::string& wavPath) {
@@ -220,7 +195,7 @@ int main(int argc, char** argv) {
             }
             Pcm speech = Speech(lines, scratch, espeakWorks);
             const std::string path = outDir + "/" + prefix + std::to_string(level) + ".wav";
-            if (!WriteWav(path, speech)) {
+            if (!tools::WriteWav(path, speech.rate, 1, speech.samples)) {
                 std::cerr << "voicegen: cannot write " << path << "\n";
                 return 1;
             }
