@@ -1,9 +1,9 @@
 #include "core/sounds/Effects.h"
 
+#include "core/sounds/Filters.h"
+
 #include <algorithm>
 #include <iterator>
-
-#include "core/sounds/Filters.h"
 
 namespace game::synth {
 
@@ -11,7 +11,7 @@ namespace {
 
 // Freeverb's tunings at 44.1 kHz: mutually prime lengths so the echoes never line up.
 constexpr std::size_t kLineLengths[] = {1116, 1188, 1277, 1356, 1422, 1491, 556, 441, 341};
-constexpr std::size_t kLineOffsets[] = {0,    1116, 2304, 3581, 4937, 6359, 7850, 8406, 8847};
+constexpr std::size_t kLineOffsets[] = {0, 1116, 2304, 3581, 4937, 6359, 7850, 8406, 8847};
 constexpr std::size_t kMemory = 8847 + 341;
 constexpr float kInputGain = 0.05f;
 
@@ -25,13 +25,14 @@ constexpr bool LinesAreEndToEnd() {
 }
 static_assert(LinesAreEndToEnd());
 
-float Flush(float x) { return std::fabs(x) < 1e-20f ? 0.0f : x; }
+float Flush(float x) {
+    return std::fabs(x) < 1e-20f ? 0.0f : x;
+}
 
 } // namespace
 
 Reverb::Reverb(float room, float damping)
-    : memory_(kMemory, 0.0f),
-      feedback_(0.7f + 0.28f * std::clamp(room, 0.0f, 1.0f)),
+    : memory_(kMemory, 0.0f), feedback_(0.7f + 0.28f * std::clamp(room, 0.0f, 1.0f)),
       damping_(std::clamp(damping, 0.0f, 1.0f)) {}
 
 void Reverb::Process(const float* in, float* wet, std::size_t count) {
@@ -64,36 +65,47 @@ void Reverb::Process(const float* in, float* wet, std::size_t count) {
         }
         wet[i] = sum;
     }
-    // Long silent tails would otherwise decay into denormals, which are slow on many CPUs.
+    // A long silence would otherwise let the damping filters decay into denormals, which are slow
+    // on many CPUs; the delay lines only ever hold what those filters fed them.
     for (float& s : store) {
         s = Flush(s);
-    }
-    for (std::size_t i = 0; i < kMemory; ++i) {
-        mem[i] = Flush(mem[i]);
     }
     std::copy(pos, pos + kLines, pos_);
     std::copy(store, store + kCombs, store_);
 }
 
+namespace {
+
+// Runs the reverb over in[0, count) and adds its output into out, a block at a time so the wet
+// signal never needs a buffer as long as the sound. `in` may be `out`: each block is read before
+// it is written.
+void AddWet(Reverb& reverb, const float* in, float* out, std::size_t count, float gain) {
+    constexpr std::size_t kBlock = 1024;
+    float wet[kBlock];
+    for (std::size_t start = 0; start < count; start += kBlock) {
+        const std::size_t n = std::min(kBlock, count - start);
+        reverb.Process(in + start, wet, n);
+        if (out != nullptr) {
+            for (std::size_t i = 0; i < n; ++i) {
+                out[start + i] += gain * wet[i];
+            }
+        }
+    }
+}
+
+} // namespace
+
 void AddReverb(Buffer& buf, const ReverbSettings& s) {
     Reverb reverb(s.room, s.damping);
-    Buffer wet(buf.size());
-    reverb.Process(buf.data(), wet.data(), buf.size());
-    for (std::size_t i = 0; i < buf.size(); ++i) {
-        buf[i] += s.wet * wet[i];
-    }
+    AddWet(reverb, buf.data(), buf.data(), buf.size(), s.wet);
 }
 
 void AddReverbLooped(Buffer& buf, const ReverbSettings& s) {
     // Primed with the loop's end, so the tail that rings over the loop point is already there.
     Reverb reverb(s.room, s.damping);
     const std::size_t prime = std::min(buf.size(), Samples(kLoopMemorySeconds));
-    Buffer wet(std::max(prime, buf.size()));
-    reverb.Process(buf.data() + buf.size() - prime, wet.data(), prime);
-    reverb.Process(buf.data(), wet.data(), buf.size());
-    for (std::size_t i = 0; i < buf.size(); ++i) {
-        buf[i] += s.wet * wet[i];
-    }
+    AddWet(reverb, buf.data() + buf.size() - prime, nullptr, prime, 0.0f);
+    AddWet(reverb, buf.data(), buf.data(), buf.size(), s.wet);
 }
 
 void AddEcho(Buffer& buf, double delaySeconds, float feedback, float wet, double darkenHz) {

@@ -3,11 +3,11 @@
 // renders the steady state of the loop, so a loop's reverb tail flows over its own start.
 #pragma once
 
+#include "core/sounds/Synth.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
-
-#include "core/sounds/Synth.h"
 
 namespace game::synth {
 
@@ -17,8 +17,7 @@ inline constexpr double kLoopMemorySeconds = 5.0;
 // Primes a stateful generator with the loop's last kLoopMemorySeconds, then keeps one full pass
 // from index 0: the state it starts with is the one the loop's end hands to its start, so the
 // result is periodic and the loop point is seamless.
-template <class Sample>
-void RenderLooped(Buffer& out, Sample&& sample) {
+template <class Sample> void RenderLooped(Buffer& out, Sample&& sample) {
     const std::size_t n = out.size();
     const std::size_t prime = std::min(n, Samples(kLoopMemorySeconds));
     for (std::size_t i = n - prime; i < n; ++i) {
@@ -29,11 +28,11 @@ void RenderLooped(Buffer& out, Sample&& sample) {
     }
 }
 
-// The same for a process that filters the buffer's own samples.
-template <class Process>
-void ProcessLooped(Buffer& buf, Process&& process) {
-    const Buffer in = buf;
-    RenderLooped(buf, [&](std::size_t i) { return process(in[i], i); });
+// The same for a process that filters the buffer's own samples. In place: the priming pass only
+// reads, and the main pass reads each sample just before it overwrites it.
+template <class Process> void ProcessLooped(Buffer& buf, Process&& process) {
+    float* x = buf.data();
+    RenderLooped(buf, [&](std::size_t i) { return process(x[i], i); });
 }
 
 class Reverb {

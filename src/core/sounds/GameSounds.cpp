@@ -4,10 +4,10 @@
 // stays clear.
 #include "core/sounds/GameSounds.h"
 
-#include <array>
-
 #include "core/sounds/Mix.h"
 #include "core/sounds/Recipes.h"
+
+#include <array>
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "core/sounds/Instruments.h"
 
-#include <algorithm>
-
 #include "core/sounds/Filters.h"
 #include "core/sounds/Mix.h"
+
+#include <algorithm>
 
 namespace game::synth {
 

@@ -1,9 +1,9 @@
 // Playable voices: each renders one note into its own buffer, to be mixed by the caller.
 #pragma once
 
-#include <initializer_list>
-
 #include "core/sounds/Synth.h"
+
+#include <initializer_list>
 
 namespace game::synth {
 

@@ -1,13 +1,13 @@
 // The sailing tune: G with the mixolydian F natural (G F C G) at 120 bpm, sixteen bars (32 s) that
 // loop. A plucked lead doubled by a soft reed, offbeat string stabs, a pulsing eighth-note bass and
 // light drums keep it moving without wearing the player out.
-#include <cassert>
-
 #include "core/sounds/Effects.h"
 #include "core/sounds/Filters.h"
 #include "core/sounds/Instruments.h"
 #include "core/sounds/Recipes.h"
 #include "core/sounds/Score.h"
+
+#include <cassert>
 
 namespace game::sounds {
 
@@ -20,12 +20,14 @@ constexpr int kBars = 16;
 constexpr int kBeatsPerBar = 4;
 
 constexpr const char* kMelody[kBars] = {
-    "D5:1 B4:0.5 D5:0.5 G5:1 D5:1",  "C5:1 A4:0.5 C5:0.5 F5:1 C5:1", "E5:1.5 D5:0.5 C5:1 G4:1",
-    "B4:1 D5:1 G4:2",                "D5:1 B4:0.5 D5:0.5 G5:1 A5:1", "F5:1.5 E5:0.5 D5:1 C5:1",
-    "E5:1 G5:1 E5:1 C5:1",           "D5:2 A4:2",                    "G5:1 E5:0.5 G5:0.5 B5:1 G5:1",
-    "E5:1 C5:0.5 E5:0.5 G5:2",       "D5:1.5 B4:0.5 D5:1 G5:1",      "F#5:2 A5:1 F#5:1",
-    "G5:1 D5:0.5 B4:0.5 D5:1 G5:1",  "A5:1 F5:0.5 A5:0.5 C6:1 A5:1", "G5:1.5 E5:0.5 C5:1 E5:1",
-    "D5:2 F#5:1 A5:1",
+    "D5:1 B4:0.5 D5:0.5 G5:1 D5:1", "C5:1 A4:0.5 C5:0.5 F5:1 C5:1",
+    "E5:1.5 D5:0.5 C5:1 G4:1",      "B4:1 D5:1 G4:2",
+    "D5:1 B4:0.5 D5:0.5 G5:1 A5:1", "F5:1.5 E5:0.5 D5:1 C5:1",
+    "E5:1 G5:1 E5:1 C5:1",          "D5:2 A4:2",
+    "G5:1 E5:0.5 G5:0.5 B5:1 G5:1", "E5:1 C5:0.5 E5:0.5 G5:2",
+    "D5:1.5 B4:0.5 D5:1 G5:1",      "F#5:2 A5:1 F#5:1",
+    "G5:1 D5:0.5 B4:0.5 D5:1 G5:1", "A5:1 F5:0.5 A5:0.5 C6:1 A5:1",
+    "G5:1.5 E5:0.5 C5:1 E5:1",      "D5:2 F#5:1 A5:1",
 };
 
 struct Harmony {
@@ -69,7 +71,8 @@ Buffer LevelMusic() {
         for (std::size_t string = 0; string < chord.size(); ++string) {
             pad.push_back({start, kBeatsPerBar, chord[string] + 12, 1.0f});
             for (int beat = 0; beat < kBeatsPerBar; ++beat) {
-                stabs.push_back({start + beat + 0.5 + 0.012 * string, 0.3, chord[string], beat % 2 ? 0.8f : 1.0f});
+                stabs.push_back(
+                    {start + beat + 0.5 + 0.012 * string, 0.3, chord[string], beat % 2 ? 0.8f : 1.0f});
             }
         }
         for (int eighth = 0; eighth < 8; ++eighth) {
@@ -101,14 +104,14 @@ Buffer LevelMusic() {
     });
 
     const BassTone drivingBass{0.35f, Adsr{0.005, 0.15, 0.5, 0.05}};
-    loop.PlayReusing(mix, bass, 0.32f, 1, [&](const Note& n, double gate) {
-        return BassNote(NoteHz(n.midi), gate, drivingBass);
-    });
+    loop.PlayReusing(mix, bass, 0.32f, 1,
+                     [&](const Note& n, double gate) { return BassNote(NoteHz(n.midi), gate, drivingBass); });
 
     const Buffer kick = Kick(0.6f);
     loop.Play(mix, kicks, 0.28f, [&](const Note&, double) { return kick; });
     loop.PlayReusing(mix, snares, 0.13f, 4, [&](const Note& n, double) { return Snare(NoteSeed(n, 15)); });
-    loop.PlayReusing(mix, hats, 0.05f, 2, [&](const Note& n, double) { return Shaker(0.06, NoteSeed(n, 16)); });
+    loop.PlayReusing(mix, hats, 0.05f, 2,
+                     [&](const Note& n, double) { return Shaker(0.06, NoteSeed(n, 16)); });
 
     // The pad alone is darkened before it joins the others.
     Buffer warm = loop.NewBus();

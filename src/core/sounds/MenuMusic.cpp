@@ -1,12 +1,12 @@
 // The menu's tune: a calm waltz in D major at 90 bpm, sixteen bars (32 s) that loop. A flute-like
 // lead sings over harp-like plucks on beats two and three, a soft bass on one and a warm pad.
-#include <cassert>
-
 #include "core/sounds/Effects.h"
 #include "core/sounds/Filters.h"
 #include "core/sounds/Instruments.h"
 #include "core/sounds/Recipes.h"
 #include "core/sounds/Score.h"
+
+#include <cassert>
 
 namespace game::sounds {
 
@@ -20,10 +20,10 @@ constexpr int kBeatsPerBar = 3;
 
 // One bar per line.
 constexpr const char* kMelody[kBars] = {
-    "F#4:1 A4:1 D5:1",      "D5:1.5 B4:0.5 G4:1",   "A4:1.5 B4:0.5 A4:1",   "E4:2 A4:1",
-    "F#4:1 A4:1 D5:1",      "G5:1.5 F#5:0.5 E5:1",  "D5:1 C#5:1 E5:1",      "D5:3",
-    "F#5:1.5 E5:0.5 D5:1",  "B4:2 D5:1",            "A4:1.5 B4:0.5 A4:1",   "E5:2 C#5:1",
-    "D5:1.5 C#5:0.5 B4:1",  "G4:1 B4:1 D5:1",       "E5:1.5 D5:0.5 B4:1",   "C#5:2 A4:1",
+    "F#4:1 A4:1 D5:1",     "D5:1.5 B4:0.5 G4:1",  "A4:1.5 B4:0.5 A4:1", "E4:2 A4:1",
+    "F#4:1 A4:1 D5:1",     "G5:1.5 F#5:0.5 E5:1", "D5:1 C#5:1 E5:1",    "D5:3",
+    "F#5:1.5 E5:0.5 D5:1", "B4:2 D5:1",           "A4:1.5 B4:0.5 A4:1", "E5:2 C#5:1",
+    "D5:1.5 C#5:0.5 B4:1", "G4:1 B4:1 D5:1",      "E5:1.5 D5:0.5 B4:1", "C#5:2 A4:1",
 };
 
 struct Harmony {
@@ -81,11 +81,11 @@ Buffer MenuMusic() {
     });
 
     const BassTone softBass{0.08f, Adsr{0.02, 0.6, 0.6, 0.3}};
-    loop.PlayReusing(mix, bass, 0.45f, 1, [&](const Note& n, double gate) {
-        return BassNote(NoteHz(n.midi), gate, softBass);
-    });
+    loop.PlayReusing(mix, bass, 0.45f, 1,
+                     [&](const Note& n, double gate) { return BassNote(NoteHz(n.midi), gate, softBass); });
 
-    loop.PlayReusing(mix, shakes, 0.07f, 4, [&](const Note& n, double) { return Shaker(0.09, NoteSeed(n, 4)); });
+    loop.PlayReusing(mix, shakes, 0.07f, 4,
+                     [&](const Note& n, double) { return Shaker(0.09, NoteSeed(n, 4)); });
 
     // The pad alone is darkened and widened before it joins the others.
     Buffer warm = loop.NewBus();

@@ -1,13 +1,13 @@
 // Rewards and results: pickups and fanfares. Pickups sit high (above 800 Hz) so they cut through the
 // engine and the sea; fanfares are brass, the game's voice for winning and losing.
-#include <algorithm>
-#include <array>
-
 #include "core/sounds/Effects.h"
 #include "core/sounds/Filters.h"
 #include "core/sounds/Instruments.h"
 #include "core/sounds/Mix.h"
 #include "core/sounds/Recipes.h"
+
+#include <algorithm>
+#include <array>
 
 namespace game::sounds {
 
@@ -62,10 +62,13 @@ Buffer LevelComplete() {
                {0.78, 0.12, 76, 0.85f},
                {0.93, 1.15, 79, 1.0f}},
               trumpet);
-    PlayBrass(out, {{0.36, 0.36, 76, 0.6f}, {0.78, 0.12, 72, 0.55f}, {0.93, 1.15, 76, 0.6f}, {0.93, 1.15, 72, 0.5f}},
-              trumpet);
-    PlayBrass(out, {{0.36, 0.36, 60, 0.7f}, {0.78, 0.12, 55, 0.6f}, {0.93, 1.15, 48, 0.7f}, {0.93, 1.15, 55, 0.6f}},
-              trombone);
+    PlayBrass(
+        out,
+        {{0.36, 0.36, 76, 0.6f}, {0.78, 0.12, 72, 0.55f}, {0.93, 1.15, 76, 0.6f}, {0.93, 1.15, 72, 0.5f}},
+        trumpet);
+    PlayBrass(
+        out, {{0.36, 0.36, 60, 0.7f}, {0.78, 0.12, 55, 0.6f}, {0.93, 1.15, 48, 0.7f}, {0.93, 1.15, 55, 0.6f}},
+        trombone);
     MixInto(out, Timpani(NoteHz(36), 301), Samples(0.36), 0.9f);
     MixInto(out, Timpani(NoteHz(36), 302), Samples(0.93), 1.1f);
     {
@@ -90,8 +93,10 @@ Buffer LevelFail() {
     // G3 F#3 F3 and a long sagging E3: the sad trombone, doubled an octave down.
     for (int octave : {0, -12}) {
         const float gain = octave == 0 ? 1.0f : 0.3f;
-        PlayBrass(out, {{0.00, 0.3, 55 + octave, gain}, {0.36, 0.3, 54 + octave, gain}, {0.72, 0.3, 53 + octave, gain}},
-                  muted);
+        PlayBrass(
+            out,
+            {{0.00, 0.3, 55 + octave, gain}, {0.36, 0.3, 54 + octave, gain}, {0.72, 0.3, 53 + octave, gain}},
+            muted);
         PlayBrass(out, {{1.08, 0.8, 52 + octave, gain}}, sob);
     }
     AddReverb(out, {0.22f, 0.7f, 0.5f});
@@ -138,8 +143,9 @@ Buffer Chung() {
     const std::array<Ring, 4> rings = {Ring{1.0, 1.0f, 0.22}, Ring{2.0, 0.35f, 0.12}, Ring{2.76, 0.25f, 0.05},
                                        Ring{5.4, 0.1f, 0.02}};
     std::array<Phasor, 4> phases{};
-    std::array<ExpDecay, 4> decays = {ExpDecay(rings[0].decay, rings[0].amp), ExpDecay(rings[1].decay, rings[1].amp),
-                                      ExpDecay(rings[2].decay, rings[2].amp), ExpDecay(rings[3].decay, rings[3].amp)};
+    std::array<ExpDecay, 4> decays = {
+        ExpDecay(rings[0].decay, rings[0].amp), ExpDecay(rings[1].decay, rings[1].amp),
+        ExpDecay(rings[2].decay, rings[2].amp), ExpDecay(rings[3].decay, rings[3].amp)};
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = Seconds(i);
         const double f = Glide(NoteHz(83), NoteHz(88), t, 0.04); // B5 rising to E6
@@ -147,7 +153,8 @@ Buffer Chung() {
         for (std::size_t k = 0; k < rings.size(); ++k) {
             tone += decays[k].Tick() * SinCycles(phases[k].Tick(f * rings[k].ratio));
         }
-        out[i] = static_cast<float>(std::min(1.0, t / 0.002)) * tone + 0.5f * chEnv.Tick() * ch.Tick(rng.Bipolar());
+        out[i] = static_cast<float>(std::min(1.0, t / 0.002)) * tone +
+                 0.5f * chEnv.Tick() * ch.Tick(rng.Bipolar());
     }
     AddEcho(out, 0.07, 0.2f, 0.2f, 6000.0);
     return out;
@@ -167,7 +174,8 @@ Buffer Firework() {
         Biquad hissBand = Biquad::HighPass(3000.0, 0.7);
         for (std::size_t i = 0; i < Samples(launch); ++i) {
             const double t = Seconds(i);
-            const double env = SmoothStep(t / 0.1) * (0.5 + 0.5 * t / launch) * (1.0 - SmoothStep((t - launch + 0.02) / 0.02));
+            const double env = SmoothStep(t / 0.1) * (0.5 + 0.5 * t / launch) *
+                               (1.0 - SmoothStep((t - launch + 0.02) / 0.02));
             const double f = Glide(900.0, 2300.0, t, launch) * (1.0 + 0.01 * std::sin(kTwoPi * 13.0 * t));
             out[i] = static_cast<float>(env) * (0.5f * whistle.Tick(f) + 0.3f * hissBand.Tick(rng.Bipolar()));
         }
@@ -184,8 +192,8 @@ Buffer Firework() {
         for (std::size_t i = 0; i < blast.size(); ++i) {
             const double t = Seconds(i);
             const float n = rng.Bipolar();
-            blast[i] = thumpEnv.Tick() * thump.Tick(Glide(70.0, 35.0, t, 0.3)) + 1.2f * crackEnv.Tick() * crack.Tick(n) +
-                       1.5f * rollEnv.Tick() * roll.Tick(n);
+            blast[i] = thumpEnv.Tick() * thump.Tick(Glide(70.0, 35.0, t, 0.3)) +
+                       1.2f * crackEnv.Tick() * crack.Tick(n) + 1.5f * rollEnv.Tick() * roll.Tick(n);
         }
         FadeIn(blast, 0.001);
         MixInto(out, blast, bang);
@@ -215,7 +223,8 @@ Buffer Collectible() {
     Buffer out(Samples(0.85), 0.0f);
     const int notes[] = {84, 88, 91, 96}; // C6 E6 G6 C7
     for (int k = 0; k < 4; ++k) {
-        const Buffer note = Bell(NoteHz(notes[k]), 0.5, {{1.0, 1.0f, 0.18}, {2.0, 0.2f, 0.08}, {3.0, 0.08f, 0.04}});
+        const Buffer note =
+            Bell(NoteHz(notes[k]), 0.5, {{1.0, 1.0f, 0.18}, {2.0, 0.2f, 0.08}, {3.0, 0.08f, 0.04}});
         MixInto(out, note, Samples(0.05 * k), 0.6f + 0.1f * k);
     }
     Rng rng(307);

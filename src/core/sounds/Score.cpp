@@ -90,12 +90,11 @@ std::vector<int> ParseChord(std::string_view names) {
 }
 
 std::uint32_t NoteSeed(const Note& note, std::uint32_t salt) {
-    return static_cast<std::uint32_t>(std::lround(note.beat * 96.0)) * 7919u + static_cast<std::uint32_t>(note.midi) * 131u +
-           salt * 104729u;
+    return static_cast<std::uint32_t>(std::lround(note.beat * 96.0)) * 7919u +
+           static_cast<std::uint32_t>(note.midi) * 131u + salt * 104729u;
 }
 
-Loop::Loop(double bpm, double beats)
-    : secondsPerBeat_(60.0 / bpm), length_(Samples(beats * 60.0 / bpm)) {}
+Loop::Loop(double bpm, double beats) : secondsPerBeat_(60.0 / bpm), length_(Samples(beats * 60.0 / bpm)) {}
 
 std::size_t Loop::At(double beat) const {
     const std::size_t at = Samples(beat * secondsPerBeat_);

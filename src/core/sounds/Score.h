@@ -2,14 +2,14 @@
 // rests), placed on a loop of whole beats and rendered voice by voice onto wrapping buses.
 #pragma once
 
+#include "core/sounds/Mix.h"
+#include "core/sounds/Synth.h"
+
 #include <cmath>
 #include <map>
 #include <string_view>
 #include <tuple>
 #include <utility>
-
-#include "core/sounds/Mix.h"
-#include "core/sounds/Synth.h"
 
 namespace game::synth {
 
@@ -52,7 +52,8 @@ public:
     // The same, but renders each distinct (pitch, length) only `takes` times and reuses those takes
     // in turn: repeated chord tones of a pad or bass cost one render instead of dozens.
     template <class Voice>
-    void PlayReusing(Buffer& bus, const std::vector<Note>& notes, float gain, int takes, Voice&& voice) const {
+    void PlayReusing(Buffer& bus, const std::vector<Note>& notes, float gain, int takes,
+                     Voice&& voice) const {
         std::map<std::tuple<int, long, int>, Buffer> rendered;
         std::map<std::pair<int, long>, int> played;
         for (const Note& n : notes) {

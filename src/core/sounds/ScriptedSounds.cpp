@@ -1,12 +1,12 @@
 // Sounds of the levels' scripted moments: people on deck and cargo. The screams are cartoons made
 // from a saw pushed through vowel formants, never a recorded or realistic voice.
-#include <algorithm>
-#include <array>
-
 #include "core/sounds/Filters.h"
 #include "core/sounds/Instruments.h"
 #include "core/sounds/Mix.h"
 #include "core/sounds/Recipes.h"
+
+#include <algorithm>
+#include <array>
 
 namespace game::sounds {
 
@@ -36,8 +36,9 @@ Buffer Scream(const ScreamVoice& v) {
         const double t = Seconds(i);
         const float jitter = wobble.Tick(rng.Bipolar());
         if (i % 32 == 0) {
-            const double base = t < leap ? Glide(v.startHz, v.peakHz, t, leap)
-                                         : Glide(v.peakHz, v.endHz, std::pow((t - leap) / (v.seconds - leap), 2.0), 1.0);
+            const double base =
+                t < leap ? Glide(v.startHz, v.peakHz, t, leap)
+                         : Glide(v.peakHz, v.endHz, std::pow((t - leap) / (v.seconds - leap), 2.0), 1.0);
             pitch = base * CentsToRatio(40.0 * std::sin(kTwoPi * 7.0 * t) + 300.0 * jitter);
             shake = 1.0f - 0.25f * (0.5f + 0.5f * SinCycles(28.0 * t));
         }
@@ -59,9 +60,13 @@ Buffer Scream(const ScreamVoice& v) {
 
 } // namespace
 
-Buffer BoyScream() { return Scream({300.0, 520.0, 360.0, 0.85, {900.0, 1350.0, 2900.0}, 401}); }
+Buffer BoyScream() {
+    return Scream({300.0, 520.0, 360.0, 0.85, {900.0, 1350.0, 2900.0}, 401});
+}
 
-Buffer GirlScream() { return Scream({520.0, 900.0, 640.0, 0.9, {1100.0, 1600.0, 3300.0}, 402}); }
+Buffer GirlScream() {
+    return Scream({520.0, 900.0, 640.0, 0.9, {1100.0, 1600.0, 3300.0}, 402});
+}
 
 Buffer BoxFall() {
     Buffer out(Samples(0.8), 0.0f);

@@ -1,13 +1,13 @@
 // The ship and the water around it. The horn and the impact are loud one-shots; the sea and the
 // engine are beds heard for minutes, so they are built as exactly periodic loops.
-#include <algorithm>
-#include <array>
-
 #include "core/sounds/Effects.h"
 #include "core/sounds/Filters.h"
 #include "core/sounds/Instruments.h"
 #include "core/sounds/Mix.h"
 #include "core/sounds/Recipes.h"
+
+#include <algorithm>
+#include <array>
 
 namespace game::sounds {
 
@@ -18,7 +18,13 @@ Buffer Dash() {
     Rng rng(201);
     // The hull's plates boom for a moment: low modes a phone can still carry.
     MixInto(out,
-            Bell(95.0, 0.7, {{1.0, 0.6f, 0.12}, {1.9, 0.7f, 0.1}, {2.9, 0.6f, 0.08}, {4.4, 0.6f, 0.07}, {8.0, 0.35f, 0.05}, {13.5, 0.2f, 0.03}}),
+            Bell(95.0, 0.7,
+                 {{1.0, 0.6f, 0.12},
+                  {1.9, 0.7f, 0.1},
+                  {2.9, 0.6f, 0.08},
+                  {4.4, 0.6f, 0.07},
+                  {8.0, 0.35f, 0.05},
+                  {13.5, 0.2f, 0.03}}),
             0);
     SineOsc thump;
     ExpDecay thumpEnv(0.14);
@@ -83,9 +89,9 @@ Buffer Horn() {
 namespace {
 
 struct Wave {
-    double start;      // seconds into the loop where the swell begins
-    double rise;       // swell building up to the break
-    double wash;       // foam running out after the break
+    double start; // seconds into the loop where the swell begins
+    double rise;  // swell building up to the break
+    double wash;  // foam running out after the break
     float gain;
     std::size_t noiseOffset;
 };
@@ -144,7 +150,8 @@ Buffer Sea() {
         if (control) {
             // Distant surf: the swell of the open sea, breathing at whole cycles of the loop.
             const double phase = static_cast<double>(i) / static_cast<double>(n);
-            breathe = static_cast<float>(0.55 + 0.15 * SinCycles(2.0 * phase) + 0.1 * SinCycles(3.0 * phase + 0.3));
+            breathe =
+                static_cast<float>(0.55 + 0.15 * SinCycles(2.0 * phase) + 0.1 * SinCycles(3.0 * phase + 0.3));
         }
         float sum = breathe * 3.0f * bedB.Tick(bedA.Tick(noise[i]));
         for (Breaker& b : breakers) {

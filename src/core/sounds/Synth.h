@@ -19,12 +19,20 @@ using Buffer = std::vector<float>;
 inline std::size_t Samples(double seconds) {
     return seconds <= 0.0 ? 0 : static_cast<std::size_t>(seconds * kRate + 0.5);
 }
-inline double Seconds(std::size_t samples) { return static_cast<double>(samples) / kRate; }
+inline double Seconds(std::size_t samples) {
+    return static_cast<double>(samples) / kRate;
+}
 
 // Equal temperament with A4 = 440 Hz, in MIDI numbers (60 is middle C).
-inline double NoteHz(double midi) { return 440.0 * std::exp2((midi - 69.0) / 12.0); }
-inline double CentsToRatio(double cents) { return std::exp2(cents / 1200.0); }
-inline float DbToGain(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
+inline double NoteHz(double midi) {
+    return 440.0 * std::exp2((midi - 69.0) / 12.0);
+}
+inline double CentsToRatio(double cents) {
+    return std::exp2(cents / 1200.0);
+}
+inline float DbToGain(double db) {
+    return static_cast<float>(std::pow(10.0, db / 20.0));
+}
 
 // std::floor is a library call on baseline x86-64; truncation plus a fix-up is a single instruction.
 inline double FastFloor(double x) {

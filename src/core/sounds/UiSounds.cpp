@@ -1,12 +1,12 @@
 // Interface sounds: short, soft-edged and mostly above the voice band's heart, so they read clearly
 // on a phone speaker without startling.
-#include <algorithm>
-
 #include "core/sounds/Effects.h"
 #include "core/sounds/Filters.h"
 #include "core/sounds/Instruments.h"
 #include "core/sounds/Mix.h"
 #include "core/sounds/Recipes.h"
+
+#include <algorithm>
 
 namespace game::sounds {
 
@@ -35,10 +35,9 @@ Buffer Buy() {
     const int notes[] = {81, 85, 88}; // A5 C#6 E6: a rising major arpeggio
     for (int k = 0; k < 3; ++k) {
         const double ring = k == 2 ? 0.55 : 0.3;
-        const Buffer note = Bell(NoteHz(notes[k]), 0.9, {{1.0, 1.0f, ring},
-                                                        {2.0, 0.3f, ring * 0.5},
-                                                        {3.0, 0.12f, ring * 0.25},
-                                                        {4.2, 0.08f, 0.04}});
+        const Buffer note =
+            Bell(NoteHz(notes[k]), 0.9,
+                 {{1.0, 1.0f, ring}, {2.0, 0.3f, ring * 0.5}, {3.0, 0.12f, ring * 0.25}, {4.2, 0.08f, 0.04}});
         MixInto(out, note, Samples(0.085 * k), k == 2 ? 1.0f : 0.8f);
     }
     AddEcho(out, 0.11, 0.25f, 0.25f, 5000.0);
@@ -75,7 +74,7 @@ Buffer PopUp() {
     Buffer out(Samples(0.22));
     Rng rng(103);
     Svf air;
-    SineOsc bloop;
+    TriangleOsc bloop;
     const double length = Seconds(out.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = Seconds(i);
@@ -99,12 +98,14 @@ Buffer Transition() {
     for (std::size_t i = 0; i < Samples(sweep); ++i) {
         const double t = Seconds(i);
         const double peakAt = 0.45;
-        const double centre = t < peakAt ? Glide(250.0, 2400.0, t, peakAt) : Glide(2400.0, 500.0, t - peakAt, sweep - peakAt);
+        const double centre =
+            t < peakAt ? Glide(250.0, 2400.0, t, peakAt) : Glide(2400.0, 500.0, t - peakAt, sweep - peakAt);
         if (i % 16 == 0) {
             band.Set(centre, 1.2);
             body.Set(centre * 0.4, 0.7);
         }
-        const double env = t < peakAt ? SmoothStep(t / peakAt) : std::pow(1.0 - (t - peakAt) / (sweep - peakAt), 2.0);
+        const double env =
+            t < peakAt ? SmoothStep(t / peakAt) : std::pow(1.0 - (t - peakAt) / (sweep - peakAt), 2.0);
         const float n = rng.Bipolar();
         out[i] = static_cast<float>(env) * (band.Tick(n).band + 0.5f * body.Tick(n).low);
     }
@@ -177,7 +178,8 @@ Buffer GearShift() {
                 Samples(at), amp);
     };
     metalClick(0.0, 0.5f);
-    MixInto(out, Bell(450.0, 0.15, {{1.0, 1.0f, 0.04}, {2.0, 0.7f, 0.03}, {3.4, 0.4f, 0.02}}), Samples(0.06), 1.0f);
+    MixInto(out, Bell(450.0, 0.15, {{1.0, 1.0f, 0.04}, {2.0, 0.7f, 0.03}, {3.4, 0.4f, 0.02}}), Samples(0.06),
+            1.0f);
     {
         Buffer thump(Samples(0.15));
         SineOsc body;

@@ -1,6 +1,8 @@
 // Measurements the sound tests share: levels, steps between samples and power at frequencies.
 #pragma once
 
+#include "core/sounds/GameSounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -8,8 +10,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include "core/sounds/GameSounds.h"
 
 namespace sound_test {
 
@@ -31,7 +31,9 @@ inline double Seconds(const game::SynthClip& clip) {
     return static_cast<double>(clip.samples.size()) / clip.sampleRate;
 }
 
-inline double Db(double linear) { return 20.0 * std::log10(std::max(linear, 1e-12)); }
+inline double Db(double linear) {
+    return 20.0 * std::log10(std::max(linear, 1e-12));
+}
 
 inline double Peak(const std::vector<std::int16_t>& s) {
     int peak = 0;
@@ -91,6 +93,28 @@ inline double StepQuantile(const std::vector<std::int16_t>& s, double q) {
     return steps[k];
 }
 
+// Curvature |s[i] - 2 s[i-1] + s[i-2]| at the loop point (read around the wrap), and the largest
+// curvature within `span` samples on either side of it. A cut-off note tail or a filter restarted
+// from rest shows as a kink far sharper than anything near it; a loop played from its own end
+// does not.
+struct Seam {
+    double atSeam;
+    double around;
+};
+
+inline Seam SeamCurvature(const std::vector<std::int16_t>& s, long span) {
+    const long n = static_cast<long>(s.size());
+    auto at = [&](long i) { return static_cast<double>(s[static_cast<std::size_t>(((i % n) + n) % n)]); };
+    auto curvature = [&](long i) { return std::fabs(at(i) - 2.0 * at(i - 1) + at(i - 2)); };
+    Seam seam{std::max(curvature(0), curvature(1)), 0.0};
+    for (long i = -span; i <= span; ++i) {
+        if (i != 0 && i != 1) {
+            seam.around = std::max(seam.around, curvature(i));
+        }
+    }
+    return seam;
+}
+
 // A NaN or a blown-up filter upstream freezes the output at one value: look for long flat runs.
 inline std::size_t LongestFlatRun(const std::vector<std::int16_t>& s) {
     std::size_t best = s.empty() ? 0 : 1;
@@ -109,7 +133,8 @@ public:
     template <class Sample>
     Excerpt(const Sample* s, std::size_t count, int rate) : windowed_(count), rate_(rate) {
         for (std::size_t i = 0; i < count; ++i) {
-            const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(count));
+            const double w =
+                0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(count));
             windowed_[i] = w * static_cast<double>(s[i]);
         }
     }
@@ -117,8 +142,9 @@ public:
         const double coeff = 2.0 * std::cos(2.0 * kPi * hz / rate_);
         double s1 = 0.0;
         double s2 = 0.0;
-        for (double x : windowed_) {
-            const double s0 = x + coeff * s1 - s2;
+        const double* x = windowed_.data();
+        for (std::size_t i = 0; i < windowed_.size(); ++i) {
+            const double s0 = x[i] + coeff * s1 - s2;
             s2 = s1;
             s1 = s0;
         }

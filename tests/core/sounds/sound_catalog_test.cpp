@@ -1,9 +1,9 @@
 // Every clip of the game: the catalogue itself, then each clip's format, length, levels and edges.
-#include <gtest/gtest.h>
-
-#include <iterator>
-
 #include "SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <iterator>
+#include <ostream>
 
 namespace {
 
@@ -16,19 +16,20 @@ struct Expected {
     bool loop;
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const Expected& e, std::ostream* os) {
+    *os << e.name;
+}
+
 const Expected kExpected[] = {
-    {"ButtonClick", 0.03, 0.15, false},   {"Buy", 0.4, 1.5, false},
-    {"NotEnoughCoins", 0.2, 0.6, false},  {"PopUp", 0.1, 0.4, false},
-    {"Dash", 0.4, 1.5, false},            {"Horn", 1.3, 2.5, false},
-    {"LevelComplete", 2.0, 3.0, false},   {"LevelFail", 1.5, 2.6, false},
-    {"Transition", 0.5, 1.5, false},      {"WheelRotate", 0.2, 0.8, false},
-    {"Clap", 2.0, 5.0, false},            {"Chung", 0.2, 0.8, false},
-    {"Sea", 20.0, 40.0, true},            {"Beep", 0.1, 0.4, false},
-    {"Notification", 0.3, 1.2, false},    {"Bugle", 0.08, 0.2, false},
-    {"Firework", 1.5, 4.0, false},        {"GearShift", 0.15, 0.6, false},
-    {"Collectible", 0.3, 1.2, false},     {"BoyScream", 0.4, 1.5, false},
-    {"GirlScream", 0.4, 1.5, false},      {"BoxFall", 0.4, 1.2, false},
-    {"MenuMusic", 30.0, 60.0, true},      {"LevelMusic", 30.0, 60.0, true},
+    {"ButtonClick", 0.03, 0.15, false}, {"Buy", 0.4, 1.5, false},        {"NotEnoughCoins", 0.2, 0.6, false},
+    {"PopUp", 0.1, 0.4, false},         {"Dash", 0.4, 1.5, false},       {"Horn", 1.3, 2.5, false},
+    {"LevelComplete", 2.0, 3.0, false}, {"LevelFail", 1.5, 2.6, false},  {"Transition", 0.5, 1.5, false},
+    {"WheelRotate", 0.2, 0.8, false},   {"Clap", 2.0, 5.0, false},       {"Chung", 0.2, 0.8, false},
+    {"Sea", 20.0, 40.0, true},          {"Beep", 0.1, 0.4, false},       {"Notification", 0.3, 1.2, false},
+    {"Bugle", 0.08, 0.2, false},        {"Firework", 1.5, 4.0, false},   {"GearShift", 0.15, 0.6, false},
+    {"Collectible", 0.3, 1.2, false},   {"BoyScream", 0.4, 1.5, false},  {"GirlScream", 0.4, 1.5, false},
+    {"BoxFall", 0.4, 1.2, false},       {"MenuMusic", 30.0, 60.0, true}, {"LevelMusic", 30.0, 60.0, true},
     {"Engine", 1.0, 2.0, true},
 };
 
@@ -78,7 +79,8 @@ TEST_P(SoundClip, LevelsAreClean) {
     const double peakDb = Db(Peak(s));
     EXPECT_LT(peakDb, -1.0) << "expected a peak below -1 dBFS, got " << peakDb;
     EXPECT_GT(peakDb, -20.0) << "expected a peak above -20 dBFS, got " << peakDb;
-    EXPECT_LT(std::fabs(Mean(s)), 0.003) << "expected no DC offset, got a mean of " << Mean(s) << " of full scale";
+    EXPECT_LT(std::fabs(Mean(s)), 0.003)
+        << "expected no DC offset, got a mean of " << Mean(s) << " of full scale";
     const double flatMs = 1000.0 * static_cast<double>(LongestFlatRun(s)) / 44100.0;
     EXPECT_LT(flatMs, 50.0) << "expected the signal never to freeze, got a flat run of " << flatMs << " ms";
 }
@@ -89,8 +91,12 @@ TEST_P(SoundClip, EdgesMeetWithoutAClick) {
     if (GetParam().loop) {
         const double jump = std::abs(s.back() - s.front());
         const double typical = StepQuantile(s, 0.99);
-        EXPECT_LE(jump, 3.0 * typical) << "expected the loop point to step no more than 3 x the 99th percentile "
-                                       << typical << ", got " << jump;
+        EXPECT_LE(jump, 3.0 * typical)
+            << "expected the loop point to step no more than 3 x the 99th percentile " << typical << ", got "
+            << jump;
+        const Seam seam = SeamCurvature(s, 44100 / 20);
+        EXPECT_LE(seam.atSeam, seam.around) << "expected the loop point no sharper than the 50 ms around it ("
+                                            << seam.around << "), got " << seam.atSeam;
     } else {
         const int nearZero = static_cast<int>(0.01 * kFullScale);
         EXPECT_LE(std::abs(s.front()), nearZero) << "expected to start near zero, got " << s.front();
@@ -99,6 +105,8 @@ TEST_P(SoundClip, EdgesMeetWithoutAClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, SoundClip, ::testing::ValuesIn(kExpected),
-                         [](const ::testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Expected>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace

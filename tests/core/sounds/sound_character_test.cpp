@@ -1,8 +1,8 @@
 // What the clips sound like, as far as numbers can tell: where their energy sits, whether the music
 // is in tune, and whether the beds stay under the effects and a voice.
-#include <gtest/gtest.h>
-
 #include "SoundTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,7 +28,8 @@ TEST(SoundCharacter, EnergySitsInTheBandThatDefinesEachSound) {
         const game::SynthClip& c = Clip(b.name);
         const double share = BandShare(c.samples, c.sampleRate, b.loHz, b.hiHz);
         EXPECT_GE(share, b.minShare) << b.name << " (" << b.why << "): expected at least " << b.minShare
-                                     << " of its power in " << b.loHz << "-" << b.hiHz << " Hz, got " << share;
+                                     << " of its power in " << b.loHz << "-" << b.hiHz << " Hz, got "
+                                     << share;
     }
 }
 
@@ -60,10 +61,13 @@ TEST(SoundCharacter, HornSoundsTwoDistinctLowTones) {
     EXPECT_LE(high, 155) << "expected both tones in 105-155 Hz, got " << high << " Hz";
     EXPECT_GE(high - low, 10) << "expected two distinct tones, got " << low << " and " << high << " Hz";
     const double weaker = Db(std::sqrt(peaks[1].first / strongest));
-    EXPECT_GT(weaker, -6.0) << "expected both tones within 6 dB of the strongest component, got " << weaker << " dB";
+    EXPECT_GT(weaker, -6.0) << "expected both tones within 6 dB of the strongest component, got " << weaker
+                            << " dB";
 }
 
-double NotePower(const Excerpt& music, double midi) { return music.PowerAt(440.0 * std::exp2((midi - 69.0) / 12.0)); }
+double NotePower(const Excerpt& music, double midi) {
+    return music.PowerAt(440.0 * std::exp2((midi - 69.0) / 12.0));
+}
 
 struct Tune {
     const char* name;
@@ -72,12 +76,13 @@ struct Tune {
 
 TEST(SoundCharacter, MusicIsInTuneAndInItsKey) {
     const Tune kTunes[] = {
-        {"MenuMusic", {2, 4, 6, 7, 9, 11, 1}},      // D major
-        {"LevelMusic", {7, 9, 11, 0, 2, 4, 5, 6}},  // G mixolydian, with the major's F# on D
+        {"MenuMusic", {2, 4, 6, 7, 9, 11, 1}},     // D major
+        {"LevelMusic", {7, 9, 11, 0, 2, 4, 5, 6}}, // G mixolydian, with the major's F# on D
     };
     for (const Tune& tune : kTunes) {
         const game::SynthClip& c = Clip(tune.name);
-        const Excerpt opening(c.samples.data(), std::min<std::size_t>(c.samples.size(), 8 * 44100), c.sampleRate);
+        const Excerpt opening(c.samples.data(), std::min<std::size_t>(c.samples.size(), 8 * 44100),
+                              c.sampleRate);
         double inTune = 0.0;
         double between = 0.0;
         double inKey = 0.0;
@@ -86,14 +91,17 @@ TEST(SoundCharacter, MusicIsInTuneAndInItsKey) {
             const double p = NotePower(opening, midi);
             inTune += p;
             between += NotePower(opening, midi + 0.5);
-            const bool member = std::find(tune.scale.begin(), tune.scale.end(), midi % 12) != tune.scale.end();
+            const bool member =
+                std::find(tune.scale.begin(), tune.scale.end(), midi % 12) != tune.scale.end();
             (member ? inKey : outOfKey) += p;
         }
         // Music 16 cents off A = 440 Hz already scores under 40 on the first of these.
-        EXPECT_GT(inTune, 100.0 * between) << tune.name << ": expected equal-tempered pitches (A = 440 Hz) to carry "
-                                           << "over 100 x the power of quarter-tones, got " << inTune / between << " x";
-        EXPECT_GT(inKey, 100.0 * outOfKey) << tune.name << ": expected notes of the key to carry over 100 x the power "
-                                           << "of the others, got " << inKey / outOfKey << " x";
+        EXPECT_GT(inTune, 100.0 * between)
+            << tune.name << ": expected equal-tempered pitches (A = 440 Hz) to carry "
+            << "over 100 x the power of quarter-tones, got " << inTune / between << " x";
+        EXPECT_GT(inKey, 100.0 * outOfKey)
+            << tune.name << ": expected notes of the key to carry over 100 x the power "
+            << "of the others, got " << inKey / outOfKey << " x";
     }
 }
 
@@ -109,15 +117,17 @@ TEST(SoundMix, BedsSitWellBelowTheEffects) {
     const double typicalEffect = effects[effects.size() / 2];
     for (const char* bed : kBeds) {
         const double rms = Db(Rms(Clip(bed).samples));
-        EXPECT_LE(rms, typicalEffect - 10.0) << bed << ": expected an RMS at least 10 dB under the typical effect's "
-                                             << typicalEffect << " dBFS, got " << rms;
+        EXPECT_LE(rms, typicalEffect - 10.0)
+            << bed << ": expected an RMS at least 10 dB under the typical effect's " << typicalEffect
+            << " dBFS, got " << rms;
     }
 }
 
 TEST(SoundMix, EverySoundIsAudible) {
     for (const std::string& name : game::GameSoundNames()) {
         const double loudest = Db(LoudestRms(Clip(name).samples, 4410));
-        EXPECT_GT(loudest, -32.0) << name << ": expected its loudest 100 ms above -32 dBFS RMS, got " << loudest;
+        EXPECT_GT(loudest, -32.0) << name << ": expected its loudest 100 ms above -32 dBFS RMS, got "
+                                  << loudest;
     }
 }
 

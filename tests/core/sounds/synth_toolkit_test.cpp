@@ -1,22 +1,22 @@
 // The synthesis toolkit under the recipes: note parsing, string tuning, filter responses and the
 // looped processing that keeps loops seamless.
-#include <gtest/gtest.h>
-
-#include <functional>
-
 #include "SoundTestSupport.h"
 #include "core/sounds/Effects.h"
 #include "core/sounds/Filters.h"
 #include "core/sounds/Instruments.h"
 #include "core/sounds/Score.h"
 
+#include <functional>
+#include <gtest/gtest.h>
+
 namespace {
 
 using namespace game::synth;
 
 TEST(SoundSynth, NoteNamesParse) {
-    const std::pair<const char*, int> kNames[] = {{"C4", 60}, {"A4", 69}, {"F#3", 54}, {"Bb2", 46}, {"C0", 12},
-                                                  {"H4", -1}, {"C", -1},  {"C#", -1},  {"A44", -1}};
+    const std::pair<const char*, int> kNames[] = {{"C4", 60},  {"A4", 69}, {"F#3", 54},
+                                                  {"Bb2", 46}, {"C0", 12}, {"H4", -1},
+                                                  {"C", -1},   {"C#", -1}, {"A44", -1}};
     for (const auto& [name, midi] : kNames) {
         EXPECT_EQ(MidiFromName(name), midi) << name;
     }
@@ -56,8 +56,8 @@ TEST(SoundSynth, PluckedStringsLandOnTheirPitch) {
         const Buffer note = Pluck(hz, 0.6, PluckTone{2.0, 0.5f}, 7);
         const double found = PeakNear(note, hz);
         const double cents = 1200.0 * std::log2(found / hz);
-        EXPECT_LE(std::fabs(cents), 3.0) << "MIDI " << midi << ": expected " << hz << " Hz, got " << found << " Hz ("
-                                         << cents << " cents)";
+        EXPECT_LE(std::fabs(cents), 3.0) << "MIDI " << midi << ": expected " << hz << " Hz, got " << found
+                                         << " Hz (" << cents << " cents)";
     }
 }
 
@@ -82,8 +82,7 @@ struct FilterCase {
     double maxDb;
 };
 
-template <class F>
-std::function<std::function<float(float)>()> Maker(F make) {
+template <class F> std::function<std::function<float(float)>()> Maker(F make) {
     return [make] {
         auto f = std::make_shared<decltype(make())>(make());
         return [f](float x) { return f->Tick(x); };
@@ -96,22 +95,33 @@ TEST(SoundSynth, FiltersPassAndStopWhereTheySay) {
         return std::function<float(float)>([f](float x) { return f->Tick(x).low; });
     };
     const FilterCase kCases[] = {
-        {"biquad low-pass 1 kHz, well below", Maker([] { return Biquad::LowPass(1000.0, 0.7071); }), 100.0, -0.3, 0.3},
-        {"biquad low-pass 1 kHz, at cutoff", Maker([] { return Biquad::LowPass(1000.0, 0.7071); }), 1000.0, -3.5, -2.5},
-        {"biquad low-pass 1 kHz, 3 octaves up", Maker([] { return Biquad::LowPass(1000.0, 0.7071); }), 8000.0, -60.0, -30.0},
-        {"biquad high-pass 1 kHz, 3 octaves down", Maker([] { return Biquad::HighPass(1000.0, 0.7071); }), 125.0, -60.0, -30.0},
-        {"biquad high-pass 1 kHz, well above", Maker([] { return Biquad::HighPass(1000.0, 0.7071); }), 10000.0, -0.5, 0.5},
-        {"biquad band-pass 1 kHz, centre", Maker([] { return Biquad::BandPass(1000.0, 4.0); }), 1000.0, -0.3, 0.3},
-        {"biquad band-pass 1 kHz, two octaves off", Maker([] { return Biquad::BandPass(1000.0, 4.0); }), 4000.0, -40.0, -20.0},
-        {"one-pole low-pass 500 Hz, at cutoff", Maker([] { return OnePoleLowPass(500.0); }), 500.0, -3.6, -2.4},
-        {"one-pole high-pass 500 Hz, far below", Maker([] { return OnePoleHighPass(500.0); }), 20.0, -40.0, -20.0},
+        {"biquad low-pass 1 kHz, well below", Maker([] { return Biquad::LowPass(1000.0, 0.7071); }), 100.0,
+         -0.3, 0.3},
+        {"biquad low-pass 1 kHz, at cutoff", Maker([] { return Biquad::LowPass(1000.0, 0.7071); }), 1000.0,
+         -3.5, -2.5},
+        {"biquad low-pass 1 kHz, 3 octaves up", Maker([] { return Biquad::LowPass(1000.0, 0.7071); }), 8000.0,
+         -60.0, -30.0},
+        {"biquad high-pass 1 kHz, 3 octaves down", Maker([] { return Biquad::HighPass(1000.0, 0.7071); }),
+         125.0, -60.0, -30.0},
+        {"biquad high-pass 1 kHz, well above", Maker([] { return Biquad::HighPass(1000.0, 0.7071); }),
+         10000.0, -0.5, 0.5},
+        {"biquad band-pass 1 kHz, centre", Maker([] { return Biquad::BandPass(1000.0, 4.0); }), 1000.0, -0.3,
+         0.3},
+        {"biquad band-pass 1 kHz, two octaves off", Maker([] { return Biquad::BandPass(1000.0, 4.0); }),
+         4000.0, -40.0, -20.0},
+        {"one-pole low-pass 500 Hz, at cutoff", Maker([] { return OnePoleLowPass(500.0); }), 500.0, -3.6,
+         -2.4},
+        {"one-pole high-pass 500 Hz, far below", Maker([] { return OnePoleHighPass(500.0); }), 20.0, -40.0,
+         -20.0},
         {"state-variable low-pass 1 kHz, at cutoff", svfLow, 1000.0, -3.5, -2.5},
         {"state-variable low-pass 1 kHz, 3 octaves up", svfLow, 8000.0, -60.0, -30.0},
     };
     for (const FilterCase& c : kCases) {
         const double db = GainDb(c.make(), c.hz);
-        EXPECT_GE(db, c.minDb) << c.what << ": expected " << c.minDb << " to " << c.maxDb << " dB, got " << db;
-        EXPECT_LE(db, c.maxDb) << c.what << ": expected " << c.minDb << " to " << c.maxDb << " dB, got " << db;
+        EXPECT_GE(db, c.minDb) << c.what << ": expected " << c.minDb << " to " << c.maxDb << " dB, got "
+                               << db;
+        EXPECT_LE(db, c.maxDb) << c.what << ": expected " << c.minDb << " to " << c.maxDb << " dB, got "
+                               << db;
     }
 }
 
@@ -139,8 +149,8 @@ TEST(SoundSynth, SawAliasesFarLessThanANaiveOne) {
     };
     const double naiveShare = aliasShare(naive);
     const double blepShare = aliasShare(blep);
-    EXPECT_LT(blepShare, naiveShare / 4.0) << "expected under a quarter of the naive saw's aliasing " << naiveShare
-                                           << ", got " << blepShare;
+    EXPECT_LT(blepShare, naiveShare / 4.0)
+        << "expected under a quarter of the naive saw's aliasing " << naiveShare << ", got " << blepShare;
 }
 
 TEST(SoundSynth, LoopedReverbRingsOverTheLoopPoint) {
