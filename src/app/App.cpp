@@ -64,6 +64,8 @@ int App::Init(int argc, char** argv) {
         audio_ = std::make_unique<platform::AudioService>(std::make_unique<platform::OpenAlBackend>());
     }
     engine_->AddService(audio_.get());
+    physics_ = std::make_unique<platform::PhysicsService>(engine_.get());
+    engine_->AddService(physics_.get());
     ui_ = std::make_unique<platform::UiService>(*engine_);
     renderer_->AddOverlayProducer(ui_.get());
     if (!LoadAssets(argc > 0 ? argv[0] : "")) {
@@ -215,6 +217,10 @@ int App::Quit() {
         engine_->RemoveService(audio_.get());
     }
     audio_.reset();
+    if (engine_ && physics_) {
+        engine_->RemoveService(physics_.get());
+    }
+    physics_.reset();
     if (renderer_ && ui_) {
         renderer_->RemoveOverlayProducer(ui_.get());
     }

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/engine/Engine.h"
 #include "platform/host/DesktopHost.h"
+#include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/UiService.h"
 
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<platform::RenderService> renderer_;
     std::unique_ptr<platform::AudioService> audio_;
     std::unique_ptr<platform::UiService> ui_;
+    std::unique_ptr<platform::PhysicsService> physics_;
     platform::RecordingBackend* recording_ = nullptr;
     std::unique_ptr<Driver> driver_;
     double frameSeconds_ = 1.0 / 60;

@@ -108,6 +108,14 @@ Json Driver::Handle(const Json& r) {
             answer = Call(r);
         } else if (cmd == "touch") {
             answer = Touch(r);
+        } else if (cmd == "key") {
+            const std::string key = RequireString(r, "key");
+            const Json& down = Require(r, "down");
+            if (!down.is_boolean()) {
+                throw RequestError{"\"down\" must be true or false"};
+            }
+            engine_.input().FeedKey(key, down.get<bool>());
+            answer = Json::object();
         } else if (cmd == "axis") {
             answer = Axis(r);
         } else if (cmd == "timescale") {

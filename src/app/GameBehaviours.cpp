@@ -1,7 +1,12 @@
 #include "app/App.h"
+#include "cameras/CameraBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/anim/AnimComponents.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/water/WaterRegistration.h"
+#include "ship/ControlBehaviours.h"
+#include "ship/ShipBehaviours.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
@@ -12,7 +17,12 @@ void RegisterGameBehaviours() {
     platform::RegisterAudioComponents();
     platform::RegisterUiComponents();
     platform::RegisterAnimComponents();
+    platform::RegisterPhysicsComponents();
+    platform::RegisterWaterComponents();
     game::RegisterCoreBehaviours();
+    game::RegisterShipBehaviours();
+    game::RegisterControlBehaviours();
+    game::RegisterCameraBehaviours();
 }
 
 } // namespace app

@@ -1,12 +1,14 @@
 #include "platform/ui/UiComponents.h"
 
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/ui/AxisScrollbarHandler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SteeringWheel.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -20,6 +22,8 @@ void RegisterUiComponents() {
     r.Register<Button>("Button");
     r.Register<Slider>("Slider");
     r.Register<Scrollbar>("Scrollbar");
+    r.Register<AxisScrollbarHandler>("AxisScrollbarHandler");
+    r.Register<SteeringWheel>("SteeringWheel");
 }
 
 } // namespace platform

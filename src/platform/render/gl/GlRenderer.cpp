@@ -9,8 +9,11 @@
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/OceanRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlOceanShaders.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/scene/Transform.h"
 
@@ -90,7 +93,7 @@ struct GlRenderer::Impl {
     std::string description;
     std::string header;
 
-    Program lit, unlit, particle, sky, overlay, fallback, particleFallback;
+    Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
@@ -198,6 +201,7 @@ struct GlRenderer::Impl {
         Build(particle, "particle", glsl::kParticleVertex, glsl::kSurfaceFragment);
         Build(sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
+        Build(ocean, "ocean", glsl::kOceanVertex, glsl::kOceanFragment);
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
         if (!fallback.ok) {
@@ -255,7 +259,7 @@ struct GlRenderer::Impl {
             glDeleteTextures(1, &t.id);
         }
         textures.clear();
-        for (Program* p : {&lit, &unlit, &particle, &sky, &overlay, &fallback, &particleFallback}) {
+        for (Program* p : {&lit, &unlit, &particle, &sky, &overlay, &fallback, &particleFallback, &ocean}) {
             if (p->id) {
                 glDeleteProgram(p->id);
             }
@@ -476,7 +480,31 @@ struct GlRenderer::Impl {
     }
 
     // --- drawing ----------------------------------------------------------------------------
+    // The mesh's vertex array, its per-instance attributes reading this batch's instances.
+    void BindMeshAndInstances(const MeshBatch& b) {
+        GpuMesh* g = MeshFor(*b.mesh);
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
+        const GLsizei stride = sizeof(InstanceData);
+        for (GLuint i = 0; i < 4; ++i) {
+            glVertexAttribPointer(kInstModel + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + i * 16));
+        }
+        glVertexAttribPointer(kInstColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
+        for (GLuint i = 0; i < 3; ++i) {
+            glVertexAttribPointer(kInstNormal + i, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + 80 + i * 12));
+        }
+    }
+
     void DrawBatch(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b) {
+        if (ocean.ok) {
+            if (const auto* sea = dynamic_cast<const OceanRenderer*>(plan.instances[b.firstInstance].renderer)) {
+                DrawOcean(plan, pass, b, *sea);
+                return;
+            }
+        }
         const Material& mat = *b.material;
         Program* prog = mat.IsLit() ? &lit : &unlit;
         if (!prog->ok) {
@@ -495,24 +523,81 @@ struct GlRenderer::Impl {
         SetBlend(BlendOf(mat));
         SetCull(!mat.doubleSided);
 
-        GpuMesh* g = MeshFor(*b.mesh);
-        glBindVertexArray(g->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
-        const GLsizei stride = sizeof(InstanceData);
-        for (GLuint i = 0; i < 4; ++i) {
-            glVertexAttribPointer(kInstModel + i, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + i * 16));
-        }
-        glVertexAttribPointer(kInstColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
-        for (GLuint i = 0; i < 3; ++i) {
-            glVertexAttribPointer(kInstNormal + i, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + 80 + i * 12));
-        }
+        BindMeshAndInstances(b);
         SubMesh sm = b.mesh->GetSubMesh(b.submesh);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
                                 static_cast<GLsizei>(b.instanceCount));
+        ++drawCalls;
+    }
+
+    // The ocean's grid, centred under this camera and displaced by the ocean's waves; one call
+    // per batch like any mesh (an ocean has a grid of its own, so its batch is itself).
+    void DrawOcean(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b, const OceanRenderer& sea) {
+        const OceanDrawParams d = sea.DrawParamsFor(pass.position);
+        Program& p = ocean;
+        glUseProgram(p.id);
+        PassUniforms(p, plan, pass, false);
+        glUniform3f(p.U("u_gridOrigin"), d.origin.x, d.origin.y, d.origin.z);
+        glUniform2f(p.U("u_lod"), d.cellSize, d.lodSlope);
+        float waveA[4 * WaveSet::kMaxWaves] = {}, waveB[4 * WaveSet::kMaxWaves] = {};
+        const int count = std::clamp(d.waves.count, 0, WaveSet::kMaxWaves);
+        for (int i = 0; i < count; ++i) {
+            const Wave& w = d.waves.waves[i];
+            waveA[i * 4 + 0] = w.dirX;
+            waveA[i * 4 + 1] = w.dirZ;
+            waveA[i * 4 + 2] = w.k;
+            waveA[i * 4 + 3] = w.amplitude;
+            waveB[i * 4 + 0] = w.omega;
+            waveB[i * 4 + 1] = w.phase;
+        }
+        glUniform4fv(p.U("u_waveA"), WaveSet::kMaxWaves, waveA);
+        glUniform4fv(p.U("u_waveB"), WaveSet::kMaxWaves, waveB);
+        glUniform1i(p.U("u_waveCount"), count);
+        glUniform1f(p.U("u_waveTime"), d.time);
+        glUniform1f(p.U("u_waveScale"), d.scale);
+        glUniform1f(p.U("u_maxWaveHeight"), d.maxWaveHeight);
+
+        // Without a material of its own the sea keeps its own colours, not the grey fallback.
+        const Material* mat = sea.seaMaterial ? b.material : nullptr;
+        auto color = [&](const char* name, Color fallbackColor) {
+            if (!mat) {
+                return fallbackColor;
+            }
+            auto it = mat->colors.find(name);
+            return it == mat->colors.end() ? fallbackColor : it->second;
+        };
+        const Color deep = color("_Color", {0.02f, 0.17f, 0.22f, 1});
+        const Color crest = color("_ShallowColor", {0.10f, 0.42f, 0.45f, 1});
+        glUniform4f(p.U("u_deepColor"), deep.r, deep.g, deep.b, deep.a);
+        glUniform4f(p.U("u_crestColor"), crest.r, crest.g, crest.b, crest.a);
+        glUniform1f(p.U("u_specular"), mat ? mat->GetFloat("_Specular", 0.6f) : 0.6f);
+
+        // What the water mirrors: the scene's sky as drawn (tinted), else the fog or the clear colour.
+        Color zenith = plan.fog ? plan.fogColor : pass.background, horizon = zenith;
+        if (const Material* skyMat = RenderSettings::Active().skyboxMaterialOrNull();
+            skyMat && skyMat->shader == ShaderKind::Sky) {
+            auto skyColor = [&](const char* name, Color fallbackColor) {
+                auto it = skyMat->colors.find(name);
+                return it == skyMat->colors.end() ? fallbackColor : it->second;
+            };
+            const Color tint = skyColor("_Tint", Color::White());
+            const Color top = skyColor("_SkyColor", {0.25f, 0.45f, 0.80f, 1});
+            const Color mid = skyColor("_HorizonColor", {0.75f, 0.85f, 0.95f, 1});
+            zenith = {top.r * tint.r, top.g * tint.g, top.b * tint.b, 1};
+            horizon = {mid.r * tint.r, mid.g * tint.g, mid.b * tint.b, 1};
+        }
+        glUniform3f(p.U("u_skyZenith"), zenith.r, zenith.g, zenith.b);
+        glUniform3f(p.U("u_skyHorizon"), horizon.r, horizon.g, horizon.b);
+        glUniform1i(p.U("u_debugHeight"), sea.debugView == OceanDebugView::Height ? 1 : 0);
+        glUniform1f(p.U("u_debugRange"), OceanRenderer::kDebugHeightRange);
+
+        SetBlend(sea.debugView == OceanDebugView::Height ? Blend::None : BlendOf(*b.material));
+        SetCull(!b.material->doubleSided);
+        BindMeshAndInstances(b);
+        SubMesh sm = b.mesh->GetSubMesh(b.submesh);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4));
         ++drawCalls;
     }
 

@@ -24,7 +24,7 @@ struct GlRendererOptions {
     // Where GL functions come from; empty: SDL_GL_GetProcAddress (SDL must have loaded GL).
     std::function<void*(const char*)> getProcAddress;
     // Replaces a program's fragment shader source (tests: a shader that does not compile).
-    // Programs: "lit", "unlit", "particle", "sky", "overlay", "fallback".
+    // Programs: "lit", "unlit", "particle", "sky", "overlay", "ocean", "fallback".
     std::map<std::string, std::string> fragmentOverrides;
 };
 

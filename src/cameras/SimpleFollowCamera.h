@@ -1,0 +1,23 @@
+// A plain chase camera for developer scenes: eases towards an anchor on the followed object
+// (e.g. the ship's "CamPos") and looks at the object. The level's own orbiting camera replaces
+// it in real levels.
+#pragma once
+
+#include <string>
+
+#include "platform/Behaviours.h"
+
+namespace game {
+
+class SimpleFollowCamera : public platform::Behaviour {
+public:
+    platform::Ref<platform::GameObject> target; // the followed object
+    std::string anchorName = "CamPos";         // a child of the target to sit at
+    float followSharpness = 4;                 // 1/s: how quickly it catches up
+    float lookHeight = 1.5f;                   // aim this far above the target's origin
+
+    static void Reflect(platform::Registrar<SimpleFollowCamera>& r);
+    void LateUpdate() override;
+};
+
+} // namespace game

@@ -1,0 +1,20 @@
+#include "platform/physics/MeshCollider.h"
+
+namespace platform {
+
+ColliderShape MeshCollider::Shape() const {
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Mesh;
+    s.mesh = mesh.asset;
+    s.meshVersion = mesh.asset ? mesh.asset->version : 0;
+    s.convex = convex;
+    return s;
+}
+
+void MeshCollider::Reflect(Registrar<MeshCollider>& r) {
+    r.Field<&MeshCollider::isTrigger>("isTrigger")
+        .Field<&MeshCollider::mesh>("mesh")
+        .Field<&MeshCollider::convex>("convex");
+}
+
+} // namespace platform

@@ -1,0 +1,17 @@
+// A sphere of `radius` around `center`. A non-uniform scale takes its largest axis.
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace platform {
+
+class SphereCollider final : public Collider {
+public:
+    Vec3 center;
+    float radius = 0.5f;
+
+    ColliderShape Shape() const override;
+    static void Reflect(Registrar<SphereCollider>& r);
+};
+
+} // namespace platform

@@ -1,0 +1,211 @@
+#include "platform/render/OceanRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+namespace platform {
+
+float OceanGridLayout::HalfExtent(int level) const {
+    return static_cast<float>(resolution / 2) * cellSize * std::ldexp(1.0f, std::max(level, 0));
+}
+
+float OceanGridLayout::SnapStep() const {
+    int step = 1;
+    while (step * 2 <= resolution / 8) {
+        step *= 2;
+    }
+    return cellSize * static_cast<float>(step);
+}
+
+namespace {
+
+// Grid points in units of the finest spacing; one vertex per point however many cells share it.
+class GridVertices {
+public:
+    GridVertices(Mesh& mesh, float cellSize) : mesh_(mesh), cellSize_(cellSize) {}
+    uint32_t At(int x, int z) {
+        const int64_t key = (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z);
+        auto [it, added] = index_.emplace(key, static_cast<uint32_t>(mesh_.positions.size()));
+        if (added) {
+            mesh_.positions.push_back({static_cast<float>(x) * cellSize_, 0, static_cast<float>(z) * cellSize_});
+            mesh_.normals.push_back(Vec3::Up());
+        }
+        return it->second;
+    }
+
+private:
+    Mesh& mesh_;
+    float cellSize_;
+    std::unordered_map<int64_t, uint32_t> index_;
+};
+
+struct GridPoint {
+    int x, z;
+};
+
+} // namespace
+
+Mesh BuildOceanGrid(const OceanGridLayout& layout) {
+    Mesh mesh;
+    mesh.name = "OceanGrid";
+    GridVertices vertices(mesh, layout.cellSize);
+    const int half0 = layout.resolution / 2;
+    for (int level = 0; level < layout.levels; ++level) {
+        const int step = 1 << level;
+        const int half = half0 * step;
+        const int inner = level == 0 ? 0 : half / 2; // the square the finer rings cover
+        for (int x0 = -half; x0 < half; x0 += step) {
+            for (int z0 = -half; z0 < half; z0 += step) {
+                if (level > 0 && x0 >= -inner && x0 + step <= inner && z0 >= -inner && z0 + step <= inner) {
+                    continue;
+                }
+                // The cell's corners clockwise seen from above (+z, +x, -z, -x), with the middle
+                // of any edge that lies on the finer ring's border, which has a vertex there.
+                const GridPoint corners[4] = {{x0, z0}, {x0, z0 + step}, {x0 + step, z0 + step}, {x0 + step, z0}};
+                GridPoint loop[5];
+                int count = 0, middle = -1;
+                for (int i = 0; i < 4; ++i) {
+                    const GridPoint a = corners[i], b = corners[(i + 1) % 4];
+                    loop[count++] = a;
+                    const int mx = (a.x + b.x) / 2, mz = (a.z + b.z) / 2;
+                    const bool onBorder = level > 0 && ((std::abs(mx) == inner && std::abs(mz) < inner) ||
+                                                        (std::abs(mz) == inner && std::abs(mx) < inner));
+                    if (onBorder) {
+                        middle = count;
+                        loop[count++] = {mx, mz};
+                    }
+                }
+                uint32_t idx[5];
+                for (int i = 0; i < count; ++i) {
+                    idx[i] = vertices.At(loop[i].x, loop[i].z);
+                }
+                // A fan from the edge's middle when there is one, so no triangle is degenerate.
+                const int apex = middle < 0 ? 0 : middle;
+                for (int i = 1; i + 1 < count; ++i) {
+                    mesh.indices.push_back(idx[apex]);
+                    mesh.indices.push_back(idx[(apex + i) % count]);
+                    mesh.indices.push_back(idx[(apex + i + 1) % count]);
+                }
+            }
+        }
+    }
+    mesh.RecalculateBounds();
+    return mesh;
+}
+
+void OceanRenderer::Reflect(Registrar<OceanRenderer>& r) {
+    r.Field<&OceanRenderer::seaMaterial>("material")
+        .Field<&OceanRenderer::ocean>("ocean")
+        .Field<&OceanRenderer::cellSize>("cellSize")
+        .Field<&OceanRenderer::resolution>("resolution")
+        .Field<&OceanRenderer::maxDistance>("maxDistance")
+        .Field<&OceanRenderer::debugView>("debugView");
+}
+
+Ocean* OceanRenderer::TargetOcean() const {
+    if (Ocean* o = ocean.get()) {
+        return o;
+    }
+    if (Ocean* o = GetComponent<Ocean>()) {
+        return o;
+    }
+    return Ocean::Active();
+}
+
+OceanGridLayout OceanRenderer::WantedLayout() const {
+    OceanGridLayout l;
+    l.cellSize = std::isfinite(cellSize) ? std::clamp(cellSize, 0.05f, 100.0f) : 0.5f;
+    l.resolution = std::clamp((std::max(resolution, 8) + 7) / 8 * 8, 8, 256);
+    float reach = 0;
+    const int layer = gameObject().layer();
+    for (const Camera* c : Camera::allCameras()) {
+        if (c->DrawsLayer(layer)) {
+            reach = std::max(reach, c->farClipPlane);
+        }
+    }
+    if (reach <= 0) {
+        reach = built_ ? layout_.Reach() : 1000.0f;
+    }
+    if (maxDistance > 0) {
+        reach = std::min(reach, maxDistance);
+    }
+    l.levels = 1;
+    while (l.levels < 16 && l.HalfExtent(l.levels - 1) < reach) {
+        ++l.levels;
+    }
+    return l;
+}
+
+void OceanRenderer::Refresh() {
+    if (materials.size() != 1 || !(materials[0] == seaMaterial)) {
+        materials.resize(1);
+        SetSharedMaterial(seaMaterial, 0);
+    }
+    const OceanGridLayout wanted = WantedLayout();
+    if (!built_ || !(wanted == layout_) || !mesh) {
+        layout_ = wanted;
+        auto grid = std::make_shared<Mesh>(BuildOceanGrid(layout_));
+        mesh = AssetRef<Mesh>(grid->name, grid);
+        built_ = true;
+    }
+    // The plan culls by these bounds; drawn, the grid is under every camera, so they span
+    // any place a camera may be, and the height the crests can reach.
+    float amplitude = 0;
+    if (const Ocean* o = TargetOcean()) {
+        for (int i = 0; i < o->waves.count && i < WaveSet::kMaxWaves; ++i) {
+            amplitude += std::fabs(o->waves.waves[i].amplitude);
+        }
+        amplitude *= std::isfinite(o->waveScale) ? std::max(o->waveScale, 1.0f) : 1.0f;
+    }
+    mesh->bounds = Bounds({0, 0, 0}, {2e6f, 4 * amplitude + 2, 2e6f});
+}
+
+void OceanRenderer::OnEnable() { Refresh(); }
+
+void OceanRenderer::LateUpdate() { Refresh(); }
+
+void OceanRenderer::CopyInternals(const Component& original, const CloneMap& map) {
+    MeshRenderer::CopyInternals(original, map);
+    built_ = false; // a copy builds its own grid: two oceans never share a batch
+    mesh = AssetRef<Mesh>();
+}
+
+Vec3 OceanRenderer::GridOrigin(Vec3 cameraPosition) const {
+    const double step = layout_.SnapStep();
+    return {static_cast<float>(std::round(cameraPosition.x / step) * step), 0,
+            static_cast<float>(std::round(cameraPosition.z / step) * step)};
+}
+
+OceanDrawParams OceanRenderer::DrawParamsFor(Vec3 cameraPosition) const {
+    OceanDrawParams p;
+    p.origin = GridOrigin(cameraPosition);
+    p.cellSize = layout_.cellSize;
+    p.lodSlope = layout_.LodSlope();
+    if (const Ocean* o = TargetOcean()) {
+        const OceanSurface s = o->Surface();
+        p.waves = *s.waves;
+        p.origin.y = s.level;
+        p.time = s.time;
+        p.scale = s.scale;
+    } else {
+        p.waves.count = 0;
+        p.origin.y = transform().position().y;
+    }
+    for (int i = 0; i < p.waves.count && i < WaveSet::kMaxWaves; ++i) {
+        p.maxWaveHeight += std::fabs(p.waves.waves[i].amplitude);
+    }
+    p.maxWaveHeight *= p.scale;
+    return p;
+}
+
+float OceanRenderer::DecodeDebugHeight(uint8_t red, uint8_t green) {
+    const float e = (static_cast<float>(red) + static_cast<float>(green) / 255.0f) / 255.0f;
+    return (e - 0.5f) * 2.0f * kDebugHeightRange;
+}
+
+} // namespace platform

@@ -1,0 +1,116 @@
+// Draws an Ocean (water/Ocean.h) as the same surface the buoyancy floats things on: a grid
+// that each camera drawing it centres under itself, displaced in the vertex shader by the sum
+// of sines of Waves.h with the ocean's WaveSet, WaveTime() and waveScale of this frame.
+//
+//   {"type": "Ocean", "waveScale": 1},
+//   {"type": "OceanRenderer", "material": "Sea", "cellSize": 0.5, "resolution": 64}
+//
+// The grid is square rings around a fine centre, each ring twice as coarse as the one inside
+// it, until the farthest far plane of the cameras that draw the object's layer (or
+// maxDistance). Its centre moves in whole steps of a lattice, so the vertices stay at fixed
+// points of the water and the waves do not slide through the mesh as the camera moves. Far
+// rings leave out the waves too short for their spacing (and pixels the waves shorter than
+// a pixel), so the distance does not shimmer; within about cellSize × resolution / 2 of the
+// camera every wave is kept and the drawn height is WaveHeight's, to the millimetre.
+//
+// It is a MeshRenderer whose mesh is that grid, so culling masks, the frame plan and the draw
+// call count (one per camera drawing it, also with the NullRenderer) are those of any mesh;
+// the GL backend draws its batches with the ocean shader. The object's rotation and scale are
+// ignored: the water is level. Material: "_Color" the deep water, "_ShallowColor" the crests,
+// "_Specular" the sun's glitter; the sky (RenderSettings) is what the water reflects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/Assets.h"
+#include "platform/math/Vec3.h"
+#include "platform/reflect/EnumNames.h"
+#include "platform/reflect/Registrar.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/RefTraits.h"
+#include "platform/water/Ocean.h"
+
+namespace platform {
+
+// Height: the colour encodes the drawn height (tests; DecodeDebugHeight reads it back).
+enum class OceanDebugView { None, Height };
+
+template <>
+struct EnumNames<OceanDebugView> {
+    static const std::vector<std::string>& Get() {
+        static const std::vector<std::string> names = {"None", "Height"};
+        return names;
+    }
+};
+
+// Which grid was built: the finest spacing, cells across each ring, rings (levels).
+struct OceanGridLayout {
+    float cellSize = 0.5f;
+    int resolution = 64;
+    int levels = 1;
+
+    float HalfExtent(int level) const; // of the square reached by rings 0 … level, m
+    float Reach() const { return HalfExtent(levels - 1); }
+    // The step the grid's centre moves by: a ring spacing that divides the spacings of the
+    // rings near the camera, and small against the fine centre.
+    float SnapStep() const;
+    // 1 / the distance (square, from the centre) where the spacing begins to double.
+    float LodSlope() const { return 1.0f / HalfExtent(0); }
+    bool operator==(const OceanGridLayout&) const = default;
+};
+
+// The rings, vertices at their offsets from the grid's centre on the water plane (y = 0),
+// wound clockwise seen from above; ring edges are stitched, so the surface has no cracks.
+Mesh BuildOceanGrid(const OceanGridLayout& layout);
+
+// What one camera's draw of the ocean needs, taken once per pass.
+struct OceanDrawParams {
+    Vec3 origin;   // x, z: the grid's centre, a lattice point near the camera; y: the still level
+    WaveSet waves; // count 0 without an ocean: flat water
+    float time = 0, scale = 1;
+    float cellSize = 0.5f, lodSlope = 0;
+    float maxWaveHeight = 0; // the sum of the amplitudes times the scale: the highest crest
+};
+
+class OceanRenderer final : public MeshRenderer {
+public:
+    static constexpr float kDebugHeightRange = 8; // m either side of 0 that the debug colour spans
+
+    AssetRef<Material> seaMaterial; // "material" in data
+    Ref<Ocean> ocean;               // empty: the Ocean on this object, else Ocean::Active()
+    float cellSize = 0.5f;          // m, the grid's spacing under the camera
+    int resolution = 64;            // cells across each ring: a multiple of 8, 8 … 256
+    float maxDistance = 0;          // m the grid reaches at most; 0: the cameras' far planes
+    OceanDebugView debugView = OceanDebugView::None;
+
+    // The ocean whose waves are drawn, or nullptr (then the water is flat at this object's height).
+    Ocean* TargetOcean() const;
+    const OceanGridLayout& layout() const { return layout_; }
+    // The grid's centre for a camera at `cameraPosition` (y is 0).
+    Vec3 GridOrigin(Vec3 cameraPosition) const;
+    OceanDrawParams DrawParamsFor(Vec3 cameraPosition) const;
+
+    // A world height from the debug view's red and green bytes.
+    static float DecodeDebugHeight(uint8_t red, uint8_t green);
+
+    void OnEnable() override;
+    void LateUpdate() override;
+    void CopyInternals(const Component& original, const CloneMap& map) override;
+
+    static void Reflect(Registrar<OceanRenderer>& r);
+
+private:
+    OceanGridLayout WantedLayout() const;
+    void Refresh();
+
+    OceanGridLayout layout_;
+    bool built_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,6 @@
+// Registers the ship behaviours with the engine's type registry, by their class names.
+#pragma once
+
+namespace game {
+void RegisterShipBehaviours();
+}
