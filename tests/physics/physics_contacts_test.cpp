@@ -78,6 +78,32 @@ TEST_F(PhysicsContactTest, CollisionEnterCarriesContactPointsAndGoesToBothSides)
     EXPECT_EQ(floorLog->Count("CollisionExit:Ball"), 1);
 }
 
+TEST_F(PhysicsContactTest, ABallRemovedByTheFloorsHookHearsNothingMore) {
+    GameObject* floor = Floor(); // made first: its side of the pair is called first
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    GameObject* ball = Make("Ball", {0, 1, 0});
+    Sphere(ball);
+    Body(ball);
+    int heardByBall = 0; // counted outside the ball, whose memory goes at the end of the frame
+    ball->AddComponent<ContactLog>()->react = [&heardByBall](const std::string&, Collider*) {
+        ++heardByBall;
+    };
+    floorLog->react = [target = Ref<GameObject>(ball)](const std::string& hook, Collider*) {
+        if (GameObject* b = target.get(); b && hook == "CollisionEnter") {
+            DestroyImmediate(b);
+        }
+    };
+    GameObject* crate = Make("Crate", {3, 1, 0});
+    Box(crate, {1, 1, 1});
+    Body(crate);
+    Seconds(2);
+    EXPECT_EQ(heardByBall, 0) << "the ball was removed before its side of the enter";
+    EXPECT_EQ(floorLog->Count("CollisionEnter:Ball"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionExit:Ball"), 0);
+    EXPECT_EQ(floorLog->Count("CollisionEnter:Crate"), 1) << "other pairs go on";
+    EXPECT_GT(floorLog->Count("CollisionStay:Crate"), 10);
+}
+
 TEST_F(PhysicsContactTest, ChildCollidersMakeOneCompoundBodyAndHearItsContacts) {
     Floor();
     // A raft: a body on the root, two floats on children 2 m either side.

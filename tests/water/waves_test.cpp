@@ -52,24 +52,29 @@ TEST(WaterWavesTest, HeightScalesWithTheWaveScaleAndStaysBounded) {
 }
 
 TEST(WaterWavesTest, LatticeSamplingAgreesWithPointByPoint) {
-    const WaveSet waves = DefaultWaveSet();
-    // Tilted, turned hull grids far from the origin, in a storm; 4 columns take a path of their own.
-    struct Grid {
-        int across, along;
-    };
-    for (Grid g : {Grid{4, 4}, Grid{3, 5}, Grid{1, 1}, Grid{2, 17}}) {
-        const float x0 = 731.3f, z0 = -512.9f, ax = 0.71f, az = 0.22f, bx = -0.45f, bz = 1.38f, t = 95.3f;
-        std::vector<float> heights(g.across * g.along), rises(g.across * g.along);
-        SampleWaveLattice(waves, t, 5, x0, z0, ax, az, bx, bz, g.across, g.along, heights.data(),
-                          rises.data());
-        for (int i = 0; i < g.across; ++i) {
-            for (int j = 0; j < g.along; ++j) {
-                float h, r;
-                WaveHeightAndRise(waves, x0 + i * ax + j * bx, z0 + i * az + j * bz, t, 5, h, r);
-                EXPECT_NEAR(heights[i * g.along + j], h, 2e-3f)
-                    << g.across << "x" << g.along << " at " << i << "," << j;
-                EXPECT_NEAR(rises[i * g.along + j], r, 2e-3f)
-                    << g.across << "x" << g.along << " at " << i << "," << j;
+    WaveSet six = DefaultWaveSet(); // more than four waves take a wider path
+    six.waves[4] = MakeWave(-100, 5.3f, 0.012f, 5.6f);
+    six.waves[5] = MakeWave(200, 3.1f, 0.006f, 0.4f);
+    six.count = 6;
+    for (const WaveSet& waves : {DefaultWaveSet(), six}) {
+        // Tilted, turned hull grids far from the origin, in a storm; 4 columns take their own path.
+        struct Grid {
+            int across, along;
+        };
+        for (Grid g : {Grid{4, 4}, Grid{3, 5}, Grid{1, 1}, Grid{2, 17}}) {
+            const float x0 = 731.3f, z0 = -512.9f, ax = 0.71f, az = 0.22f, bx = -0.45f, bz = 1.38f, t = 95.3f;
+            std::vector<float> heights(g.across * g.along), rises(g.across * g.along);
+            SampleWaveLattice(waves, t, 5, x0, z0, ax, az, bx, bz, g.across, g.along, heights.data(),
+                              rises.data());
+            for (int i = 0; i < g.across; ++i) {
+                for (int j = 0; j < g.along; ++j) {
+                    float h, r;
+                    WaveHeightAndRise(waves, x0 + i * ax + j * bx, z0 + i * az + j * bz, t, 5, h, r);
+                    EXPECT_NEAR(heights[i * g.along + j], h, 2e-3f)
+                        << g.across << "x" << g.along << " at " << i << "," << j;
+                    EXPECT_NEAR(rises[i * g.along + j], r, 2e-3f)
+                        << g.across << "x" << g.along << " at " << i << "," << j;
+                }
             }
         }
     }

@@ -224,7 +224,8 @@ Quat Quat::Normalized() const {
     if (n < 1e-12) {
         return Identity();
     }
-    return ToFloat({x / n, y / n, z / n, w / n});
+    const double inv = 1.0 / n; // one division: this runs on every placement write-back
+    return ToFloat({x * inv, y * inv, z * inv, w * inv});
 }
 
 Quat Quat::operator*(Quat o) const {

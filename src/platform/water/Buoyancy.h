@@ -22,7 +22,7 @@ class Rigidbody;
 class Buoyancy final : public Component, public PhysicsStepListener {
 public:
     // The box the grid is laid out on, local to the object. A zero size takes the object's
-    // BoxCollider (or 1 × 1 × 1, logged, without one).
+    // BoxCollider (or 1 × 1 × 1, logged, without one), read when these fields last changed.
     Vec3 hullSize;
     Vec3 hullCenter;
     int pointsAcross = 4; // along x

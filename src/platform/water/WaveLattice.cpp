@@ -32,72 +32,83 @@ inline void SinCos(float x, float& s, float& c) {
     c = ((q + 1) & 2) ? -b : b;
 }
 
-// `Columns` known at compile time turns the short column loops into whole vector operations;
-// 0 takes the count from `alongAtRunTime`.
-template <int Columns>
+// Waves lie in vector lanes (`Lanes`, 4 or 8, missing waves with zero amplitude), so that the
+// angle-sum steps of all waves are one vector operation each. `Columns` known at compile time
+// turns the short column loops into whole vector operations; 0 takes `alongAtRunTime`.
+template <int Lanes, int Columns>
 void Lattice(const WaveSet& s, float t, float scale, float x0, float z0, float ax, float az, float bx,
              float bz, int across, int alongAtRunTime, float* heights, float* rises) {
     const int along = Columns ? Columns : alongAtRunTime;
-    // Per wave, the phase of each row start and the turn of each column offset; every point is
-    // then an angle sum of the two. The row start, row step and column step angles lie one
-    // after the other, padded to whole 4-wide vectors, and become sines and cosines in one loop.
-    const int waves = s.count < WaveSet::kMaxWaves ? s.count : WaveSet::kMaxWaves;
-    constexpr int kAngles = 3 * WaveSet::kMaxWaves + 2;
-    float angle[kAngles] = {}, sine[kAngles], cosine[kAngles];
+    const int waves = s.count < Lanes ? s.count : Lanes;
+    // The row start, row step and column step angles of each wave, then their sines and cosines
+    // in one vectorised loop.
+    float angle[3 * Lanes] = {}, sine[3 * Lanes], cosine[3 * Lanes];
+    float amplitude[Lanes] = {}, riseAmplitude[Lanes] = {};
     for (int w = 0; w < waves; ++w) {
         const Wave& wave = s.waves[w];
         angle[w] = wave.k * (wave.dirX * x0 + wave.dirZ * z0) - wave.omega * t + wave.phase;
-        angle[waves + w] = wave.k * (wave.dirX * ax + wave.dirZ * az);
-        angle[2 * waves + w] = wave.k * (wave.dirX * bx + wave.dirZ * bz);
+        angle[Lanes + w] = wave.k * (wave.dirX * ax + wave.dirZ * az);
+        angle[2 * Lanes + w] = wave.k * (wave.dirX * bx + wave.dirZ * bz);
+        amplitude[w] = wave.amplitude * scale;
+        riseAmplitude[w] = -amplitude[w] * wave.omega;
     }
-    const int angles = (3 * waves + 3) & ~3;
-    for (int k = 0; k < angles; ++k) {
+    for (int k = 0; k < 3 * Lanes; ++k) {
         SinCos(angle[k], sine[k], cosine[k]);
     }
-    float rowSin[WaveSet::kMaxWaves][kMaxSide], rowCos[WaveSet::kMaxWaves][kMaxSide];
-    float colSin[WaveSet::kMaxWaves][kMaxSide], colCos[WaveSet::kMaxWaves][kMaxSide];
-    float amplitude[WaveSet::kMaxWaves], riseAmplitude[WaveSet::kMaxWaves];
-    const int rows = across < kMaxSide ? across : kMaxSide;
-    for (int w = 0; w < waves; ++w) {
-        const float sa = sine[waves + w], ca = cosine[waves + w];
-        const float sb = sine[2 * waves + w], cb = cosine[2 * waves + w];
-        rowSin[w][0] = sine[w];
-        rowCos[w][0] = cosine[w];
-        for (int i = 1; i < rows; ++i) {
-            rowSin[w][i] = rowSin[w][i - 1] * ca + rowCos[w][i - 1] * sa;
-            rowCos[w][i] = rowCos[w][i - 1] * ca - rowSin[w][i - 1] * sa;
+    const float* stepASin = sine + Lanes;
+    const float* stepACos = cosine + Lanes;
+    const float* stepBSin = sine + 2 * Lanes;
+    const float* stepBCos = cosine + 2 * Lanes;
+
+    // Column turns j·b per wave, then laid out per wave for the column loop below.
+    float colSinJW[kMaxSide][Lanes], colCosJW[kMaxSide][Lanes];
+    for (int w = 0; w < Lanes; ++w) {
+        colSinJW[0][w] = 0;
+        colCosJW[0][w] = 1;
+    }
+    for (int j = 1; j < along; ++j) {
+        for (int w = 0; w < Lanes; ++w) {
+            colSinJW[j][w] = colSinJW[j - 1][w] * stepBCos[w] + colCosJW[j - 1][w] * stepBSin[w];
+            colCosJW[j][w] = colCosJW[j - 1][w] * stepBCos[w] - colSinJW[j - 1][w] * stepBSin[w];
         }
-        colSin[w][0] = 0;
-        colCos[w][0] = 1;
-        for (int j = 1; j < along; ++j) {
-            colSin[w][j] = colSin[w][j - 1] * cb + colCos[w][j - 1] * sb;
-            colCos[w][j] = colCos[w][j - 1] * cb - colSin[w][j - 1] * sb;
+    }
+    float colSin[Lanes][kMaxSide], colCos[Lanes][kMaxSide];
+    for (int j = 0; j < along; ++j) {
+        for (int w = 0; w < Lanes; ++w) {
+            colSin[w][j] = colSinJW[j][w];
+            colCos[w][j] = colCosJW[j][w];
         }
-        amplitude[w] = s.waves[w].amplitude * scale;
-        riseAmplitude[w] = -amplitude[w] * s.waves[w].omega;
+    }
+
+    float rowSin[Lanes], rowCos[Lanes];
+    for (int w = 0; w < Lanes; ++w) {
+        rowSin[w] = sine[w];
+        rowCos[w] = cosine[w];
     }
     for (int i = 0; i < across; ++i) {
-        if (i >= rows) {
-            for (int j = 0; j < along; ++j) {
-                WaveHeightAndRise(s, x0 + i * ax + j * bx, z0 + i * az + j * bz, t, scale,
-                                  heights[i * along + j], rises[i * along + j]);
-            }
-            continue;
+        float hs[Lanes], hc[Lanes], rs[Lanes], rc[Lanes];
+        for (int w = 0; w < Lanes; ++w) {
+            hs[w] = amplitude[w] * rowSin[w];
+            hc[w] = amplitude[w] * rowCos[w];
+            rs[w] = riseAmplitude[w] * rowSin[w];
+            rc[w] = riseAmplitude[w] * rowCos[w];
         }
-        // Waves outside, columns inside: the column loop runs over contiguous floats and
-        // vectorises.
+        // Waves outside, columns inside: the column loop runs over contiguous floats.
         float h[kMaxSide] = {}, r[kMaxSide] = {};
         for (int w = 0; w < waves; ++w) {
-            const float hs = amplitude[w] * rowSin[w][i], hc = amplitude[w] * rowCos[w][i];
-            const float rs = riseAmplitude[w] * rowSin[w][i], rc = riseAmplitude[w] * rowCos[w][i];
             for (int j = 0; j < along; ++j) {
-                h[j] += hs * colCos[w][j] + hc * colSin[w][j];
-                r[j] += rc * colCos[w][j] - rs * colSin[w][j];
+                h[j] += hs[w] * colCos[w][j] + hc[w] * colSin[w][j];
+                r[j] += rc[w] * colCos[w][j] - rs[w] * colSin[w][j];
             }
         }
         for (int j = 0; j < along; ++j) {
             heights[i * along + j] = h[j];
             rises[i * along + j] = r[j];
+        }
+        for (int w = 0; w < Lanes; ++w) {
+            const float next = rowSin[w] * stepACos[w] + rowCos[w] * stepASin[w];
+            rowCos[w] = rowCos[w] * stepACos[w] - rowSin[w] * stepASin[w];
+            rowSin[w] = next;
         }
     }
 }
@@ -114,10 +125,12 @@ void SampleWaveLattice(const WaveSet& s, float t, float scale, float x0, float z
                                   heights[i * along + j], rises[i * along + j]);
             }
         }
-    } else if (along == 4) {
-        Lattice<4>(s, t, scale, x0, z0, ax, az, bx, bz, across, along, heights, rises);
+    } else if (s.count <= 4 && along == 4) {
+        Lattice<4, 4>(s, t, scale, x0, z0, ax, az, bx, bz, across, along, heights, rises);
+    } else if (s.count <= 4) {
+        Lattice<4, 0>(s, t, scale, x0, z0, ax, az, bx, bz, across, along, heights, rises);
     } else {
-        Lattice<0>(s, t, scale, x0, z0, ax, az, bx, bz, across, along, heights, rises);
+        Lattice<8, 0>(s, t, scale, x0, z0, ax, az, bx, bz, across, along, heights, rises);
     }
 }
 

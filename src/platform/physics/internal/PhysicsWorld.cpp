@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsStepListener.h"
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/MassProperties.h"
+#include "platform/physics/internal/RayQuery.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
@@ -69,59 +70,6 @@ void Teleport(btRigidBody& body, const btTransform& x) {
     body.setInterpolationWorldTransform(x);
 }
 
-class RayCallback final : public btCollisionWorld::RayResultCallback {
-public:
-    RayCallback(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* s =
-            static_cast<SimObject*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        if (!s || s->dead) {
-            return false;
-        }
-        if (s->kind == SimObject::Kind::Collider) {
-            auto* c = static_cast<ColliderRecord*>(s);
-            return c->component && (triggers_ || !c->trigger) && InMask(*c);
-        }
-        return true; // a body's children are looked at one by one
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        auto* s = static_cast<SimObject*>(r.m_collisionObject->getUserPointer());
-        ColliderRecord* c = nullptr;
-        if (s->kind == SimObject::Kind::Collider) {
-            c = static_cast<ColliderRecord*>(s);
-        } else {
-            auto* b = static_cast<BodyRecord*>(s);
-            int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-            if (index >= 0 && index < static_cast<int>(b->children.size())) {
-                c = b->children[index];
-            }
-        }
-        if (!c || c->dead || !c->component || !InMask(*c)) {
-            return m_closestHitFraction;
-        }
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        hit = c;
-        normal = normalInWorldSpace
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-
-    ColliderRecord* hit = nullptr;
-    btVector3 normal{0, 1, 0};
-
-private:
-    bool InMask(const ColliderRecord& c) const {
-        int layer = c.component->gameObject().layer();
-        return layer >= 0 && layer < 32 ? ((mask_ >> layer) & 1u) != 0 : (mask_ & 1u) != 0;
-    }
-    uint32_t mask_;
-    bool triggers_;
-};
-
 } // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -162,8 +110,6 @@ PhysicsWorld::~PhysicsWorld() {
     colliders_.clear();
     retired_.clear();
 }
-
-// --- registration -------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.record_) {
@@ -251,8 +197,6 @@ void PhysicsWorld::RemoveListener(PhysicsStepListener* l) {
     // Nulled rather than erased: this may run while the listeners are being called.
     std::replace(listeners_.begin(), listeners_.end(), l, static_cast<PhysicsStepListener*>(nullptr));
 }
-
-// --- bringing Bullet up to date --------------------------------------------------------
 
 void PhysicsWorld::RemoveFromWorld(BodyRecord& b) {
     if (b.inWorld) {
@@ -633,8 +577,6 @@ void PhysicsWorld::SyncStructure() {
     retired_.clear();
 }
 
-// --- the step -----------------------------------------------------------------------
-
 void PhysicsWorld::PushBody(BodyRecord& b) {
     Rigidbody& rb = *b.component;
     Transform& t = rb.transform();
@@ -809,8 +751,6 @@ void PhysicsWorld::StepSimulationOnly(float dt) {
     applyForces_ = true;
 }
 
-// --- settings and queries ------------------------------------------------------------
-
 void PhysicsWorld::SetGravity(Vec3 g) {
     if (!IsFinite(g)) {
         LogWarning("gravity must be finite; keeping the current one");
@@ -864,7 +804,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     }
     const float length = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayCallback cb(layerMask, triggers == QueryTriggers::Collide);
+    RayQuery cb(layerMask, triggers == QueryTriggers::Collide);
     world_->rayTest(from, to, cb);
     if (!cb.hit) {
         return false;
