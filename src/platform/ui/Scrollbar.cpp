@@ -27,35 +27,6 @@ float Scrollbar::Clamped(float v) const {
     return v;
 }
 
-void Scrollbar::Set(float v, bool notify) {
-    v = Clamped(v);
-    if (v == value) {
-        UpdateVisuals();
-        return;
-    }
-    value = v;
-    UpdateVisuals();
-    if (notify) {
-        Json arg = value;
-        UiListeners<float> listeners = listeners_;
-        float now = value;
-        InvokeUiHandlers(onValueChanged, &arg, World::PathOf(gameObject()) + ": Scrollbar.onValueChanged");
-        listeners.Invoke(now);
-    }
-}
-
-void Scrollbar::Awake() {
-    Selectable::Awake();
-    value = Clamped(value);
-    UpdateVisuals();
-}
-
-void Scrollbar::LateUpdate() {
-    Selectable::LateUpdate();
-    value = Clamped(value);
-    UpdateVisuals();
-}
-
 void Scrollbar::UpdateVisuals() {
     RectTransform* handle = handleRect.get();
     if (!handle) {

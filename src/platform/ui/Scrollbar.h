@@ -7,7 +7,7 @@
 
 #include "platform/reflect/Registrar.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/ValueControl.h"
 #include "platform/ui/UiDirection.h"
 #include "platform/ui/UiHandler.h"
 
@@ -16,36 +16,26 @@
 
 namespace platform {
 
-class Scrollbar : public Selectable {
+class Scrollbar : public ValueControl {
 public:
     Ref<RectTransform> handleRect;
     UiDirection direction = UiDirection::LeftToRight;
-    float value = 0;
     float size = 0.2f;
     int numberOfSteps = 0;
-    std::vector<UiHandler> onValueChanged;
 
     static void Reflect(Registrar<Scrollbar>& r);
 
-    void SetValue(float v) { Set(v, true); }
-    void SetValueWithoutNotify(float v) { Set(v, false); }
 
-    int AddValueListener(std::function<void(float)> fn) { return listeners_.Add(std::move(fn)); }
-    void RemoveValueListener(int id) { listeners_.Remove(id); }
 
-    void Awake() override;
-    void LateUpdate() override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
 
 private:
-    float Clamped(float v) const;
-    void Set(float v, bool notify);
-    void UpdateVisuals();
+    float Clamped(float v) const override;
+    void UpdateVisuals() override;
     const Transform& Track() const;
     void DragTo(Vec2 screenPoint);
 
-    UiListeners<float> listeners_;
     float grip_ = 0;
 };
 

@@ -35,35 +35,6 @@ void Slider::SetNormalizedValue(float n) {
     SetValue(Mathf::Lerp(minValue, maxValue, Mathf::Clamp01(n)));
 }
 
-void Slider::Set(float v, bool notify) {
-    v = Clamped(v);
-    if (v == value) {
-        UpdateVisuals();
-        return;
-    }
-    value = v;
-    UpdateVisuals();
-    if (notify) {
-        Json arg = value;
-        UiListeners<float> listeners = listeners_;
-        float now = value;
-        InvokeUiHandlers(onValueChanged, &arg, World::PathOf(gameObject()) + ": Slider.onValueChanged");
-        listeners.Invoke(now);
-    }
-}
-
-void Slider::Awake() {
-    Selectable::Awake();
-    value = Clamped(value);
-    UpdateVisuals();
-}
-
-void Slider::LateUpdate() {
-    Selectable::LateUpdate();
-    value = Clamped(value);
-    UpdateVisuals();
-}
-
 void Slider::UpdateVisuals() {
     const int axis = AxisOf(direction);
     const bool reversed = IsReversed(direction);

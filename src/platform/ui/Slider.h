@@ -8,7 +8,7 @@
 
 #include "platform/reflect/Registrar.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/ValueControl.h"
 #include "platform/ui/UiDirection.h"
 #include "platform/ui/UiHandler.h"
 
@@ -17,40 +17,30 @@
 
 namespace platform {
 
-class Slider : public Selectable {
+class Slider : public ValueControl {
 public:
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
-    float value = 0;
     UiDirection direction = UiDirection::LeftToRight;
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
-    std::vector<UiHandler> onValueChanged;
 
     static void Reflect(Registrar<Slider>& r);
 
-    void SetValue(float v) { Set(v, true); }
-    void SetValueWithoutNotify(float v) { Set(v, false); }
     float normalizedValue() const;
     void SetNormalizedValue(float n);
 
-    int AddValueListener(std::function<void(float)> fn) { return listeners_.Add(std::move(fn)); }
-    void RemoveValueListener(int id) { listeners_.Remove(id); }
 
-    void Awake() override;
-    void LateUpdate() override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
 
 private:
-    float Clamped(float v) const;
-    void Set(float v, bool notify);
-    void UpdateVisuals();
+    float Clamped(float v) const override;
+    void UpdateVisuals() override;
     const Transform& DragArea() const;
     void DragTo(Vec2 screenPoint);
 
-    UiListeners<float> listeners_;
     Vec2 grip_;
 };
 
