@@ -3,9 +3,11 @@
 // that it moves and grows with the storm, reaches the horizon and follows the camera.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "engine/EngineTestSupport.h"
@@ -152,16 +154,35 @@ TEST(OceanRenderer, FollowsTheOceanAndTheCamerasAndCountsLikeAnyMesh) {
     EXPECT_LT(sea->layout().Reach(), 6000.0f);
 
     // The waves, their time, scale and level are the Ocean's, now.
-    OceanDrawParams p = sea->DrawParamsFor({0, 10, 0});
+    Camera* main = GameObject::Find("Cam")->GetComponent<Camera>();
+    auto viewProjection = [&] { return main->projectionMatrix() * main->worldToCameraMatrix(); };
+    OceanDrawParams p = sea->DrawParamsFor({0, 10, 0}, viewProjection());
     EXPECT_EQ(p.waves.count, DefaultWaveSet().count);
     EXPECT_FLOAT_EQ(p.scale, 3);
     EXPECT_FLOAT_EQ(p.origin.y, 1.5f);
     EXPECT_FLOAT_EQ(p.time, Ocean::WaveTime());
     GameObject::Find("Sea")->GetComponent<Ocean>()->waveScale = 5;
     engine.Frame(1.0 / 60);
-    p = sea->DrawParamsFor({0, 10, 0});
+    p = sea->DrawParamsFor({0, 10, 0}, viewProjection());
     EXPECT_FLOAT_EQ(p.scale, 5);
     EXPECT_FLOAT_EQ(p.time, static_cast<float>(engine.time().time));
+
+    // Looking out to the horizon a camera needs the rings out to its far plane (not those
+    // built for the other camera's), and of them only the fans in front of it; looking down,
+    // the few rings under it.
+    const std::vector<uint32_t>& ends = sea->ringEnds();
+    ASSERT_EQ(static_cast<int>(ends.size()), sea->layout().levels);
+    EXPECT_EQ(ends.back(), sea->mesh->indices.size());
+    int ring = 0;
+    while (sea->layout().HalfExtent(ring) < 800) {
+        ++ring;
+    }
+    EXPECT_TRUE(p.bySector);
+    EXPECT_LT(p.indexCount, ends[ring]);
+    main->transform().SetRotation(Quat::Euler(90, 0, 0));
+    p = sea->DrawParamsFor({0, 10, 0}, viewProjection());
+    EXPECT_FALSE(p.bySector);
+    EXPECT_EQ(p.indexCount, ends[0]) << "it sees 9 m around";
 
     // The grid's centre moves in whole steps under the camera: still while the camera moves
     // within a step, so the vertices stay on the water's points.
@@ -179,7 +200,6 @@ TEST(OceanRenderer, FollowsTheOceanAndTheCamerasAndCountsLikeAnyMesh) {
     EXPECT_EQ(sea->GridOrigin({0.1f + 0.4f * step, 3, 0.1f - 0.4f * step}), a);
 
     // Culling masks apply as to any renderer: a camera without the sea's layer draws only sky.
-    Camera* main = GameObject::Find("Cam")->GetComponent<Camera>();
     main->cullingMask = ~1;
     engine.Frame(1.0 / 60);
     EXPECT_EQ(renderer.DrawCallsLastFrame(), 2);
@@ -191,6 +211,89 @@ TEST(OceanRenderer, FollowsTheOceanAndTheCamerasAndCountsLikeAnyMesh) {
     EXPECT_GE(sea->layout().Reach(), 300.0f);
     EXPECT_LT(sea->layout().Reach(), 600.0f);
     EXPECT_EQ(enginetest::TakeProblemsText(), "");
+}
+
+// Whatever a camera looks at, the triangles it draws hold every triangle with a corner in its
+// view (at the still level, or raised or lowered by the highest crest).
+TEST(OceanRenderer, EveryTriangleInViewIsDrawn) {
+    Engine engine;
+    engine.input().SetScreenSize(320, 180);
+    NullRenderer renderer(engine);
+    RegisterOceanTestAssets();
+    ASSERT_TRUE(engine.LoadSceneJson(OceanScene(5, 0.5f, PerspectiveCamera({0, 7, 0}, {0, 0, 0})), "OceanFans"));
+    engine.Frame(1.0 / 60);
+    auto* sea = GameObject::Find("Sea")->GetComponent<OceanRenderer>();
+    Camera* cam = GameObject::Find("Cam")->GetComponent<Camera>();
+    const Mesh& grid = *sea->mesh.get();
+    const OceanSectorOrder& fans = sea->sectorOrder();
+    ASSERT_EQ(fans.indices.size(), 2 * grid.indices.size());
+    const size_t triangles = grid.indices.size() / 3;
+    std::map<std::array<uint32_t, 3>, uint32_t> triangleOf;
+    for (size_t t = 0; t < triangles; ++t) {
+        triangleOf[{grid.indices[t * 3], grid.indices[t * 3 + 1], grid.indices[t * 3 + 2]}] = static_cast<uint32_t>(t);
+    }
+    std::vector<uint32_t> fanTriangle(fans.indices.size() / 3);
+    for (size_t t = 0; t < fanTriangle.size(); ++t) {
+        auto it = triangleOf.find({fans.indices[t * 3], fans.indices[t * 3 + 1], fans.indices[t * 3 + 2]});
+        ASSERT_NE(it, triangleOf.end()) << "the sector order has a triangle the grid has not";
+        fanTriangle[t] = it->second;
+    }
+    // lean: above the crests and looking out, it should draw much less than the whole grid.
+    struct View {
+        Vec3 at;
+        float pitch, yaw, fov;
+        bool lean;
+    };
+    std::vector<View> views;
+    for (float yaw = -180; yaw < 180; yaw += 53) {
+        views.push_back({{1.7f, 7, -0.9f}, 10, yaw, 55, true});
+        views.push_back({{503.1f, 2, 88.6f}, -5, yaw + 20, 90, false}); // among the storm's crests
+    }
+    views.push_back({{-40.2f, 25, 19.9f}, 35, 11, 30, true});
+    views.push_back({{0, 40, 0}, 90, 0, 40, true});
+    views.push_back({{3, 0.8f, 3}, 0, 180, 60, false});
+    int bySector = 0, byRing = 0;
+    for (const View& v : views) {
+        cam->transform().SetPosition(v.at);
+        cam->transform().SetRotation(Quat::Euler(v.pitch, v.yaw, 0));
+        cam->fieldOfView = v.fov;
+        const Mat4 view = cam->worldToCameraMatrix(), vp = cam->projectionMatrix() * view;
+        const OceanDrawParams p = sea->DrawParamsFor(v.at, vp);
+        (p.bySector ? bySector : byRing) += 1;
+        ASSERT_EQ(p.firstIndex % 3, 0u);
+        ASSERT_LE(p.firstIndex + p.indexCount, (p.bySector ? fans.indices : grid.indices).size());
+        std::vector<char> drawn(triangles, 0);
+        for (uint32_t t = p.firstIndex / 3; t < (p.firstIndex + p.indexCount) / 3; ++t) {
+            drawn[p.bySector ? fanTriangle[t] : t] = 1;
+        }
+        std::vector<char> vertexInView(grid.positions.size(), 0);
+        for (size_t i = 0; i < grid.positions.size(); ++i) {
+            for (float dy : {-p.maxWaveHeight, 0.0f, p.maxWaveHeight}) {
+                const Vec3 world{p.origin.x + grid.positions[i].x, p.origin.y + dy, p.origin.z + grid.positions[i].z};
+                const Vec3 ndc = vp.MultiplyPoint(world);
+                vertexInView[i] |= view.MultiplyPoint3x4(world).z > 0 && std::fabs(ndc.x) <= 1 &&
+                                   std::fabs(ndc.y) <= 1 && std::fabs(ndc.z) <= 1;
+            }
+        }
+        int seen = 0, missed = 0, drawnCount = 0;
+        for (size_t t = 0; t < triangles; ++t) {
+            const uint32_t* i = &grid.indices[t * 3];
+            const bool inView = vertexInView[i[0]] || vertexInView[i[1]] || vertexInView[i[2]];
+            seen += inView ? 1 : 0;
+            missed += inView && !drawn[t] ? 1 : 0;
+            drawnCount += drawn[t];
+        }
+        const std::string where = "looking from (" + std::to_string(v.at.x) + ", " + std::to_string(v.at.y) + ", " +
+                                  std::to_string(v.at.z) + ") at pitch " + std::to_string(v.pitch) + ", yaw " +
+                                  std::to_string(v.yaw);
+        EXPECT_GT(seen, 0) << where;
+        EXPECT_EQ(missed, 0) << where << ": " << missed << " of " << seen << " missing";
+        if (v.lean) {
+            EXPECT_LT(drawnCount, static_cast<int>(triangles) / 2) << where << ": draws much more than it sees";
+        }
+    }
+    EXPECT_GT(bySector, 10);
+    EXPECT_GT(byRing, 0);
 }
 
 // --- on the GPU ------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/assets/Assets.h"
+#include "platform/math/Mat4.h"
 #include "platform/math/Vec3.h"
 #include "platform/reflect/EnumNames.h"
 #include "platform/reflect/Registrar.h"
@@ -67,11 +68,29 @@ struct OceanGridLayout {
 
 // The rings, vertices at their offsets from the grid's centre on the water plane (y = 0),
 // wound clockwise seen from above; ring edges are stitched, so the surface has no cracks.
-Mesh BuildOceanGrid(const OceanGridLayout& layout);
+// The triangles go ring by ring from the centre, so the first rings are a prefix of the
+// indices; `ringEnds` (if given) gets the index count at the end of each ring.
+Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEnds = nullptr);
+
+// The grid's triangles again, fan by fan around the centre (`sectors` fans of equal angle, by
+// the direction of each triangle's middle), all of them twice over, so that any run of
+// neighbouring fans, across the seam too, is one range: a camera looking out to the horizon
+// draws the fans in front of it only.
+struct OceanSectorOrder {
+    int sectors = 0;
+    std::vector<uint32_t> indices;
+    std::vector<uint32_t> starts; // where each fan begins, twice over, and the end: 2 × sectors + 1
+};
+OceanSectorOrder SortOceanGridBySector(const Mesh& grid, int sectors);
 
 // What one camera's draw of the ocean needs, taken once per pass.
 struct OceanDrawParams {
     Vec3 origin;   // x, z: the grid's centre, a lattice point near the camera; y: the still level
+    // The triangles drawn: [firstIndex, firstIndex + indexCount) of the grid's own indices
+    // (the rings out to the farthest water in view) or, when bySector, of the sector order
+    // (the fans the view lies in), whichever is fewer.
+    bool bySector = false;
+    uint32_t firstIndex = 0, indexCount = 0;
     WaveSet waves; // count 0 without an ocean: flat water
     float time = 0, scale = 1;
     float cellSize = 0.5f, lodSlope = 0;
@@ -92,9 +111,12 @@ public:
     // The ocean whose waves are drawn, or nullptr (then the water is flat at this object's height).
     Ocean* TargetOcean() const;
     const OceanGridLayout& layout() const { return layout_; }
+    const std::vector<uint32_t>& ringEnds() const { return ringEnds_; } // of the grid's indices
+    const OceanSectorOrder& sectorOrder() const { return sectorOrder_; }
     // The grid's centre for a camera at `cameraPosition` (y is 0).
     Vec3 GridOrigin(Vec3 cameraPosition) const;
-    OceanDrawParams DrawParamsFor(Vec3 cameraPosition) const;
+    // For a camera there, seeing what `viewProjection` shows.
+    OceanDrawParams DrawParamsFor(Vec3 cameraPosition, const Mat4& viewProjection) const;
 
     // A world height from the debug view's red and green bytes.
     static float DecodeDebugHeight(uint8_t red, uint8_t green);
@@ -110,6 +132,8 @@ private:
     void Refresh();
 
     OceanGridLayout layout_;
+    std::vector<uint32_t> ringEnds_;
+    OceanSectorOrder sectorOrder_;
     bool built_ = false;
 };
 

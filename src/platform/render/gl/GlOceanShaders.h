@@ -86,9 +86,11 @@ void main() {
         }
         vec4 w = u_waveA[i];
         float kept = 1.0 - smoothstep(1.0471976, 2.0943951, w.z * footprint);
-        float phase = w.z * (w.x * p.x + w.y * p.y) - u_waveB[i].x * u_waveTime + u_waveB[i].y;
-        h += kept * w.w * sin(phase);
-        slope += (kept * w.w * w.z * cos(phase)) * w.xy;
+        if (kept > 0.0) {
+            float phase = w.z * (w.x * p.x + w.y * p.y) - u_waveB[i].x * u_waveTime + u_waveB[i].y;
+            h += kept * w.w * sin(phase);
+            slope += (kept * w.w * w.z * cos(phase)) * w.xy;
+        }
     }
     h *= u_waveScale;
     slope *= u_waveScale;
