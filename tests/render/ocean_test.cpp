@@ -1,15 +1,6 @@
 // The ocean's renderer: the grid it builds, how the frame plan counts and culls it, and on a
 // real context (SDL's offscreen driver) that the water drawn is the water of WaveHeight,
 // that it moves and grows with the storm, reaches the horizon and follows the camera.
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cmath>
-#include <iostream>
-#include <map>
-#include <set>
-#include <utility>
-
 #include "engine/EngineTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/OceanRenderer.h"
@@ -17,7 +8,16 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/water/WaterRegistration.h"
 #include "render/GlTestContext.h"
+
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -35,6 +35,7 @@ Rgb PixelAt(const std::vector<uint8_t>& px, int w, int x, int yFromTop) {
 
 void RegisterOceanTestAssets() {
     RegisterRenderComponents();
+    RegisterWaterComponents();
     RegisterPrimitiveMeshes();
     std::vector<std::string> errors;
     LoadMaterialsJson(Json::parse(R"({"materials": {
@@ -50,16 +51,19 @@ void RegisterOceanTestAssets() {
 // horizon is magenta, so that sky showing under the water's edge is seen) and `camera`.
 Json OceanScene(float scale, float level, const Json& camera, const std::string& debugView = "None") {
     Json objects = Json::array();
-    objects.push_back({{"name", "Settings"},
-                       {"components", {{{"type", "RenderSettings"}, {"skybox", "OceanTestSky"},
-                                        {"ambientLight", {0.35, 0.4, 0.45}}}}}});
-    objects.push_back({{"name", "Sun"}, {"rotation", {40, 20, 0}},
+    objects.push_back(
+        {{"name", "Settings"},
+         {"components",
+          {{{"type", "RenderSettings"}, {"skybox", "OceanTestSky"}, {"ambientLight", {0.35, 0.4, 0.45}}}}}});
+    objects.push_back({{"name", "Sun"},
+                       {"rotation", {40, 20, 0}},
                        {"components", {{{"type", "Light"}, {"lightType", "Directional"}}}}});
-    objects.push_back({{"name", "Sea"},
-                       {"position", {0, level, 0}},
-                       {"components", {{{"type", "Ocean"}, {"waveScale", scale}},
-                                       {{"type", "OceanRenderer"}, {"material", "OceanTestSea"},
-                                        {"debugView", debugView}}}}});
+    objects.push_back(
+        {{"name", "Sea"},
+         {"position", {0, level, 0}},
+         {"components",
+          {{{"type", "Ocean"}, {"waveScale", scale}},
+           {{"type", "OceanRenderer"}, {"material", "OceanTestSea"}, {"debugView", debugView}}}}});
     objects.push_back(camera);
     return {{"objects", objects}};
 }
@@ -92,7 +96,8 @@ TEST(OceanGrid, IsOneUnbrokenSurfaceFacingUpAndCoarserAway) {
     for (size_t t = 0; t < mesh.indices.size(); t += 3) {
         const uint32_t i[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
         const Vec3 a = mesh.positions[i[0]], b = mesh.positions[i[1]], c = mesh.positions[i[2]];
-        ASSERT_GT(Vec3::Cross(b - a, c - a).y, 1e-4f) << "triangle " << t / 3 << " faces down or is degenerate";
+        ASSERT_GT(Vec3::Cross(b - a, c - a).y, 1e-4f)
+            << "triangle " << t / 3 << " faces down or is degenerate";
         float nearest = 1e9f, across = 0;
         for (int k = 0; k < 3; ++k) {
             const Vec3 p = mesh.positions[i[k]], q = mesh.positions[i[(k + 1) % 3]];
@@ -111,7 +116,8 @@ TEST(OceanGrid, IsOneUnbrokenSurfaceFacingUpAndCoarserAway) {
             const Vec3 p = mesh.positions[edge.first], q = mesh.positions[edge.second];
             const bool onBorder = (std::fabs(p.x) == reach && std::fabs(q.x) == reach) ||
                                   (std::fabs(p.z) == reach && std::fabs(q.z) == reach);
-            ASSERT_TRUE(onBorder) << "a crack at (" << p.x << ", " << p.z << ") - (" << q.x << ", " << q.z << ")";
+            ASSERT_TRUE(onBorder) << "a crack at (" << p.x << ", " << p.z << ") - (" << q.x << ", " << q.z
+                                  << ")";
             ++border;
         }
     }
@@ -142,14 +148,20 @@ TEST(OceanRenderer, FollowsTheOceanAndTheCamerasAndCountsLikeAnyMesh) {
     NullRenderer renderer(engine);
     RegisterOceanTestAssets();
     Json scene = OceanScene(3, 1.5f, PerspectiveCamera({0, 10, 0}, {30, 0, 0}, {{"farClipPlane", 800}}));
-    scene["objects"].push_back({{"name", "Up"}, {"position", {0, 10, 0}}, {"rotation", {-90, 0, 0}},
-                                {"components", {{{"type", "Camera"}, {"depth", 1}, {"farClipPlane", 3000},
-                                                 {"rect", {{"x", 0.5}, {"width", 0.5}}}}}}});
+    scene["objects"].push_back({{"name", "Up"},
+                                {"position", {0, 10, 0}},
+                                {"rotation", {-90, 0, 0}},
+                                {"components",
+                                 {{{"type", "Camera"},
+                                   {"depth", 1},
+                                   {"farClipPlane", 3000},
+                                   {"rect", {{"x", 0.5}, {"width", 0.5}}}}}}});
     ASSERT_TRUE(engine.LoadSceneJson(scene, "OceanNull")) << engine.LastLoadError();
     engine.Frame(1.0 / 60);
     auto* sea = GameObject::Find("Sea")->GetComponent<OceanRenderer>();
     ASSERT_NE(sea, nullptr);
-    EXPECT_EQ(renderer.DrawCallsLastFrame(), 3) << "two skies, and the ocean for the camera looking down only";
+    EXPECT_EQ(renderer.DrawCallsLastFrame(), 3)
+        << "two skies, and the ocean for the camera looking down only";
     EXPECT_GE(sea->layout().Reach(), 3000.0f) << "to the farthest far plane";
     EXPECT_LT(sea->layout().Reach(), 6000.0f);
 
@@ -168,8 +180,7 @@ TEST(OceanRenderer, FollowsTheOceanAndTheCamerasAndCountsLikeAnyMesh) {
     EXPECT_FLOAT_EQ(p.time, static_cast<float>(engine.time().time));
 
     // Looking out to the horizon a camera needs the rings out to its far plane (not those
-    // built for the other camera's), and of them only the fans in front of it; looking down,
-    // the few rings under it.
+    // built for the other camera's); looking down, the few under it.
     const std::vector<uint32_t>& ends = sea->ringEnds();
     ASSERT_EQ(static_cast<int>(ends.size()), sea->layout().levels);
     EXPECT_EQ(ends.back(), sea->mesh->indices.size());
@@ -177,11 +188,9 @@ TEST(OceanRenderer, FollowsTheOceanAndTheCamerasAndCountsLikeAnyMesh) {
     while (sea->layout().HalfExtent(ring) < 800) {
         ++ring;
     }
-    EXPECT_TRUE(p.bySector);
-    EXPECT_LT(p.indexCount, ends[ring]);
+    EXPECT_EQ(p.indexCount, ends[ring]);
     main->transform().SetRotation(Quat::Euler(90, 0, 0));
     p = sea->DrawParamsFor({0, 10, 0}, viewProjection());
-    EXPECT_FALSE(p.bySector);
     EXPECT_EQ(p.indexCount, ends[0]) << "it sees 9 m around";
 
     // The grid's centre moves in whole steps under the camera: still while the camera moves
@@ -213,63 +222,51 @@ TEST(OceanRenderer, FollowsTheOceanAndTheCamerasAndCountsLikeAnyMesh) {
     EXPECT_EQ(enginetest::TakeProblemsText(), "");
 }
 
-// Whatever a camera looks at, the triangles it draws hold every triangle with a corner in its
-// view (at the still level, or raised or lowered by the highest crest).
+// Whatever a camera looks at, the rings it draws hold every triangle with a corner in its view
+// (at the still level, or raised or lowered by the highest crest).
 TEST(OceanRenderer, EveryTriangleInViewIsDrawn) {
     Engine engine;
     engine.input().SetScreenSize(320, 180);
     NullRenderer renderer(engine);
     RegisterOceanTestAssets();
-    ASSERT_TRUE(engine.LoadSceneJson(OceanScene(5, 0.5f, PerspectiveCamera({0, 7, 0}, {0, 0, 0})), "OceanFans"));
+    ASSERT_TRUE(
+        engine.LoadSceneJson(OceanScene(5, 0.5f, PerspectiveCamera({0, 7, 0}, {0, 0, 0})), "OceanRings"));
     engine.Frame(1.0 / 60);
     auto* sea = GameObject::Find("Sea")->GetComponent<OceanRenderer>();
     Camera* cam = GameObject::Find("Cam")->GetComponent<Camera>();
     const Mesh& grid = *sea->mesh.get();
-    const OceanSectorOrder& fans = sea->sectorOrder();
-    ASSERT_EQ(fans.indices.size(), 2 * grid.indices.size());
     const size_t triangles = grid.indices.size() / 3;
-    std::map<std::array<uint32_t, 3>, uint32_t> triangleOf;
-    for (size_t t = 0; t < triangles; ++t) {
-        triangleOf[{grid.indices[t * 3], grid.indices[t * 3 + 1], grid.indices[t * 3 + 2]}] = static_cast<uint32_t>(t);
-    }
-    std::vector<uint32_t> fanTriangle(fans.indices.size() / 3);
-    for (size_t t = 0; t < fanTriangle.size(); ++t) {
-        auto it = triangleOf.find({fans.indices[t * 3], fans.indices[t * 3 + 1], fans.indices[t * 3 + 2]});
-        ASSERT_NE(it, triangleOf.end()) << "the sector order has a triangle the grid has not";
-        fanTriangle[t] = it->second;
-    }
-    // lean: above the crests and looking out, it should draw much less than the whole grid.
+    // lean: it sees a small patch and should draw much less than the whole grid.
     struct View {
         Vec3 at;
         float pitch, yaw, fov;
         bool lean;
     };
     std::vector<View> views;
-    for (float yaw = -180; yaw < 180; yaw += 53) {
-        views.push_back({{1.7f, 7, -0.9f}, 10, yaw, 55, true});
+    for (float yaw = -160; yaw < 180; yaw += 90) {
+        views.push_back({{1.7f, 7, -0.9f}, 10, yaw, 55, false});
         views.push_back({{503.1f, 2, 88.6f}, -5, yaw + 20, 90, false}); // among the storm's crests
     }
-    views.push_back({{-40.2f, 25, 19.9f}, 35, 11, 30, true});
+    views.push_back({{-40.2f, 25, 19.9f}, 35, 11, 30, false});
+    views.push_back({{-40.2f, 25, 19.9f}, 70, 11, 30, true});
     views.push_back({{0, 40, 0}, 90, 0, 40, true});
     views.push_back({{3, 0.8f, 3}, 0, 180, 60, false});
-    int bySector = 0, byRing = 0;
     for (const View& v : views) {
         cam->transform().SetPosition(v.at);
         cam->transform().SetRotation(Quat::Euler(v.pitch, v.yaw, 0));
         cam->fieldOfView = v.fov;
         const Mat4 view = cam->worldToCameraMatrix(), vp = cam->projectionMatrix() * view;
         const OceanDrawParams p = sea->DrawParamsFor(v.at, vp);
-        (p.bySector ? bySector : byRing) += 1;
-        ASSERT_EQ(p.firstIndex % 3, 0u);
-        ASSERT_LE(p.firstIndex + p.indexCount, (p.bySector ? fans.indices : grid.indices).size());
+        ASSERT_LE(p.indexCount, grid.indices.size());
         std::vector<char> drawn(triangles, 0);
-        for (uint32_t t = p.firstIndex / 3; t < (p.firstIndex + p.indexCount) / 3; ++t) {
-            drawn[p.bySector ? fanTriangle[t] : t] = 1;
+        for (uint32_t t = 0; t < p.indexCount / 3; ++t) {
+            drawn[t] = 1;
         }
         std::vector<char> vertexInView(grid.positions.size(), 0);
         for (size_t i = 0; i < grid.positions.size(); ++i) {
             for (float dy : {-p.maxWaveHeight, 0.0f, p.maxWaveHeight}) {
-                const Vec3 world{p.origin.x + grid.positions[i].x, p.origin.y + dy, p.origin.z + grid.positions[i].z};
+                const Vec3 world{p.origin.x + grid.positions[i].x, p.origin.y + dy,
+                                 p.origin.z + grid.positions[i].z};
                 const Vec3 ndc = vp.MultiplyPoint(world);
                 vertexInView[i] |= view.MultiplyPoint3x4(world).z > 0 && std::fabs(ndc.x) <= 1 &&
                                    std::fabs(ndc.y) <= 1 && std::fabs(ndc.z) <= 1;
@@ -283,17 +280,16 @@ TEST(OceanRenderer, EveryTriangleInViewIsDrawn) {
             missed += inView && !drawn[t] ? 1 : 0;
             drawnCount += drawn[t];
         }
-        const std::string where = "looking from (" + std::to_string(v.at.x) + ", " + std::to_string(v.at.y) + ", " +
-                                  std::to_string(v.at.z) + ") at pitch " + std::to_string(v.pitch) + ", yaw " +
-                                  std::to_string(v.yaw);
+        const std::string where = "looking from (" + std::to_string(v.at.x) + ", " + std::to_string(v.at.y) +
+                                  ", " + std::to_string(v.at.z) + ") at pitch " + std::to_string(v.pitch) +
+                                  ", yaw " + std::to_string(v.yaw);
         EXPECT_GT(seen, 0) << where;
         EXPECT_EQ(missed, 0) << where << ": " << missed << " of " << seen << " missing";
         if (v.lean) {
-            EXPECT_LT(drawnCount, static_cast<int>(triangles) / 2) << where << ": draws much more than it sees";
+            EXPECT_LT(drawnCount, static_cast<int>(triangles) / 2)
+                << where << ": draws much more than it sees";
         }
     }
-    EXPECT_GT(bySector, 10);
-    EXPECT_GT(byRing, 0);
 }
 
 // --- on the GPU ------------------------------------------------------------------------------
@@ -312,7 +308,8 @@ Frame Read(GlRenderer& renderer) {
 double MeanDifference(const Frame& a, const Frame& b) {
     double sum = 0;
     for (size_t i = 0; i < a.px.size(); i += 4) {
-        sum += std::abs(a.px[i] - b.px[i]) + std::abs(a.px[i + 1] - b.px[i + 1]) + std::abs(a.px[i + 2] - b.px[i + 2]);
+        sum += std::abs(a.px[i] - b.px[i]) + std::abs(a.px[i + 1] - b.px[i + 1]) +
+               std::abs(a.px[i + 2] - b.px[i + 2]);
     }
     return sum / static_cast<double>(a.px.size() / 4);
 }
@@ -336,8 +333,10 @@ float LargestHeightError(GlRenderer& renderer, Engine& engine, float x, float z)
                 continue;
             }
             const Vec3 at = cam->ScreenToWorldPoint({col + 0.5f, f.h - 1 - row + 0.5f, 30});
-            const float want = level + WaveHeight(ocean->waves, at.x, at.z, Ocean::WaveTime(), ocean->waveScale);
-            const float got = OceanRenderer::DecodeDebugHeight(static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g));
+            const float want =
+                level + WaveHeight(ocean->waves, at.x, at.z, Ocean::WaveTime(), ocean->waveScale);
+            const float got =
+                OceanRenderer::DecodeDebugHeight(static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g));
             worst = std::max(worst, std::fabs(got - want));
             ++checked;
         }
@@ -361,9 +360,13 @@ void ExpectDrawnHeightIsWaveHeight(GlTestContext::Api api) {
     EXPECT_EQ(enginetest::TakeProblemsText(), "") << "the ocean's shaders compile";
     RegisterOceanTestAssets();
     Json cam = PerspectiveCamera({0, 30, 0}, {90, 0, 0},
-                                 {{"orthographic", true}, {"orthographicSize", 6}, {"farClipPlane", 100},
-                                  {"clearFlags", "SolidColor"}, {"backgroundColor", {0, 0, 0}}});
-    ASSERT_TRUE(engine.LoadSceneJson(OceanScene(5, 0.7f, cam, "Height"), "OceanHeight")) << engine.LastLoadError();
+                                 {{"orthographic", true},
+                                  {"orthographicSize", 6},
+                                  {"farClipPlane", 100},
+                                  {"clearFlags", "SolidColor"},
+                                  {"backgroundColor", {0, 0, 0}}});
+    ASSERT_TRUE(engine.LoadSceneJson(OceanScene(5, 0.7f, cam, "Height"), "OceanHeight"))
+        << engine.LastLoadError();
     engine.Frame(1.0 / 60);
     // Storm waves (±1.8 m), at two times, under the origin and under a camera 1.4 km away.
     const float tolerance = 0.03f;
@@ -378,9 +381,13 @@ void ExpectDrawnHeightIsWaveHeight(GlTestContext::Api api) {
     EXPECT_EQ(enginetest::TakeProblemsText(), "");
 }
 
-TEST(OceanGl, TheDrawnHeightIsWaveHeight) { ExpectDrawnHeightIsWaveHeight(GlTestContext::Api::Gl33Core); }
+TEST(OceanGl, TheDrawnHeightIsWaveHeight) {
+    ExpectDrawnHeightIsWaveHeight(GlTestContext::Api::Gl33Core);
+}
 
-TEST(OceanGl, TheDrawnHeightIsWaveHeightOnOpenGlEs30) { ExpectDrawnHeightIsWaveHeight(GlTestContext::Api::Gles30); }
+TEST(OceanGl, TheDrawnHeightIsWaveHeightOnOpenGlEs30) {
+    ExpectDrawnHeightIsWaveHeight(GlTestContext::Api::Gles30);
+}
 
 // Two pictures of the same sea from a fixed camera, `frames` frames apart.
 std::pair<Frame, Frame> TwoMoments(float scale, int frames) {
@@ -389,7 +396,8 @@ std::pair<Frame, Frame> TwoMoments(float scale, int frames) {
     GlRenderer renderer(engine);
     EXPECT_TRUE(renderer.ok());
     RegisterOceanTestAssets();
-    EXPECT_TRUE(engine.LoadSceneJson(OceanScene(scale, 0, PerspectiveCamera({0, 6, -10}, {20, 0, 0})), "OceanMoments"));
+    EXPECT_TRUE(engine.LoadSceneJson(OceanScene(scale, 0, PerspectiveCamera({0, 6, -10}, {20, 0, 0})),
+                                     "OceanMoments"));
     engine.Frame(1.0 / 60);
     Frame first = Read(renderer);
     for (int i = 0; i < frames; ++i) {
@@ -427,7 +435,8 @@ TEST(OceanGl, TheWaterReachesTheHorizonUnderTheSky) {
     ASSERT_TRUE(renderer.ok());
     RegisterOceanTestAssets();
     // Looking level from 4 m: the horizon is the middle row.
-    ASSERT_TRUE(engine.LoadSceneJson(OceanScene(1, 0, PerspectiveCamera({0, 4, 0}, {0, 0, 0})), "OceanHorizon"));
+    ASSERT_TRUE(
+        engine.LoadSceneJson(OceanScene(1, 0, PerspectiveCamera({0, 4, 0}, {0, 0, 0})), "OceanHorizon"));
     engine.Frame(1.0 / 60);
     EXPECT_EQ(renderer.DrawCallsLastFrame(), 2) << "the ocean and the sky";
     const Frame f = Read(renderer);
@@ -447,7 +456,8 @@ TEST(OceanGl, TheWaterReachesTheHorizonUnderTheSky) {
                 EXPECT_NEAR(c.b, want.b, 6) << "sky at (" << col << ", " << row << ")";
             } else if (up < -0.02f) {
                 // Water all the way out: the sky's magenta below the horizon never shows.
-                EXPECT_FALSE(c.r > 150 && c.g < 100) << "sky under the water's edge at (" << col << ", " << row << ")";
+                EXPECT_FALSE(c.r > 150 && c.g < 100)
+                    << "sky under the water's edge at (" << col << ", " << row << ")";
                 if (up < -0.25f) {
                     // Near, seen from above: the deep blue-green of the sea, darker than the sky.
                     EXPECT_GT(c.g, c.r + 20) << "at (" << col << ", " << row << ")";
@@ -470,8 +480,9 @@ TEST(OceanGl, TheWaterFollowsTheCameraFarFromTheOrigin) {
     ASSERT_TRUE(renderer.ok());
     RegisterOceanTestAssets();
     // A magenta clear, no sky: whatever the water leaves uncovered shows.
-    Json cam = PerspectiveCamera({0, 8, 0}, {50, 30, 0},
-                                 {{"clearFlags", "SolidColor"}, {"backgroundColor", {1, 0, 1}}, {"farClipPlane", 400}});
+    Json cam = PerspectiveCamera(
+        {0, 8, 0}, {50, 30, 0},
+        {{"clearFlags", "SolidColor"}, {"backgroundColor", {1, 0, 1}}, {"farClipPlane", 400}});
     ASSERT_TRUE(engine.LoadSceneJson(OceanScene(2, 0, cam), "OceanFollow")) << engine.LastLoadError();
     for (Vec3 at : {Vec3{0, 8, 0}, Vec3{1500, 8, -1200}, Vec3{-20000, 30, 4000}}) {
         GameObject::Find("Cam")->transform().SetPosition(at);

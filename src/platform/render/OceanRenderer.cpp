@@ -1,12 +1,12 @@
 #include "platform/render/OceanRenderer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_map>
-
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 namespace platform {
 
@@ -32,7 +32,8 @@ public:
         const int64_t key = (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z);
         auto [it, added] = index_.emplace(key, static_cast<uint32_t>(mesh_.positions.size()));
         if (added) {
-            mesh_.positions.push_back({static_cast<float>(x) * cellSize_, 0, static_cast<float>(z) * cellSize_});
+            mesh_.positions.push_back(
+                {static_cast<float>(x) * cellSize_, 0, static_cast<float>(z) * cellSize_});
             mesh_.normals.push_back(Vec3::Up());
         }
         return it->second;
@@ -69,7 +70,8 @@ Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEn
                 }
                 // The cell's corners clockwise seen from above (+z, +x, -z, -x), with the middle
                 // of any edge that lies on the finer ring's border, which has a vertex there.
-                const GridPoint corners[4] = {{x0, z0}, {x0, z0 + step}, {x0 + step, z0 + step}, {x0 + step, z0}};
+                const GridPoint corners[4] = {
+                    {x0, z0}, {x0, z0 + step}, {x0 + step, z0 + step}, {x0 + step, z0}};
                 GridPoint loop[5];
                 int count = 0, middle = -1;
                 for (int i = 0; i < 4; ++i) {
@@ -102,42 +104,6 @@ Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEn
     }
     mesh.RecalculateBounds();
     return mesh;
-}
-
-OceanSectorOrder SortOceanGridBySector(const Mesh& grid, int sectors) {
-    OceanSectorOrder order;
-    order.sectors = std::max(sectors, 1);
-    const size_t triangles = grid.indices.size() / 3;
-    const float width = 6.2831853f / static_cast<float>(order.sectors);
-    std::vector<int> sectorOf(triangles);
-    std::vector<uint32_t> counts(order.sectors, 0);
-    for (size_t t = 0; t < triangles; ++t) {
-        Vec3 c;
-        for (int k = 0; k < 3; ++k) {
-            c += grid.positions[grid.indices[t * 3 + k]];
-        }
-        const int sector = static_cast<int>(std::floor((std::atan2(c.z, c.x) + 3.14159265f) / width));
-        sectorOf[t] = ((sector % order.sectors) + order.sectors) % order.sectors;
-        ++counts[sectorOf[t]];
-    }
-    std::vector<uint32_t> next(order.sectors);
-    order.starts.assign(2 * order.sectors + 1, 0);
-    for (int i = 0; i < 2 * order.sectors; ++i) {
-        order.starts[i + 1] = order.starts[i] + 3 * counts[i % order.sectors];
-    }
-    const size_t half = grid.indices.size();
-    order.indices.resize(2 * half);
-    for (int i = 0; i < order.sectors; ++i) {
-        next[i] = order.starts[i];
-    }
-    for (size_t t = 0; t < triangles; ++t) {
-        uint32_t& at = next[sectorOf[t]];
-        for (int k = 0; k < 3; ++k) {
-            order.indices[at + k] = order.indices[half + at + k] = grid.indices[t * 3 + k];
-        }
-        at += 3;
-    }
-    return order;
 }
 
 void OceanRenderer::Reflect(Registrar<OceanRenderer>& r) {
@@ -192,7 +158,6 @@ void OceanRenderer::Refresh() {
     if (!built_ || !(wanted == layout_) || !mesh) {
         layout_ = wanted;
         auto grid = std::make_shared<Mesh>(BuildOceanGrid(layout_, &ringEnds_));
-        sectorOrder_ = SortOceanGridBySector(*grid, 32);
         mesh = AssetRef<Mesh>(grid->name, grid);
         built_ = true;
     }
@@ -208,9 +173,13 @@ void OceanRenderer::Refresh() {
     mesh->bounds = Bounds({0, 0, 0}, {2e6f, 4 * amplitude + 2, 2e6f});
 }
 
-void OceanRenderer::OnEnable() { Refresh(); }
+void OceanRenderer::OnEnable() {
+    Refresh();
+}
 
-void OceanRenderer::LateUpdate() { Refresh(); }
+void OceanRenderer::LateUpdate() {
+    Refresh();
+}
 
 void OceanRenderer::CopyInternals(const Component& original, const CloneMap& map) {
     MeshRenderer::CopyInternals(original, map);
@@ -226,21 +195,23 @@ Vec3 OceanRenderer::GridOrigin(Vec3 cameraPosition) const {
 
 namespace {
 
-// Where on the water (offsets from `origin`) a camera seeing what `viewProjection` shows can
-// see water lying between heights lo and hi: the corners of the part of its view volume in
-// that layer, whose outline, seen from above, is the hull of these points. None when it sees
-// none of the layer.
-std::vector<Vec2> WaterInView(const Mat4& viewProjection, Vec3 origin, float lo, float hi) {
+// How far from `origin`, in the square measure of the rings, a camera seeing what
+// `viewProjection` shows can see water lying between heights lo and hi: the farthest corner
+// of the part of its view volume in that layer (-1 when it sees none of it).
+float VisibleReach(const Mat4& viewProjection, Vec3 origin, float lo, float hi) {
     const Mat4 inverse = viewProjection.Inverse();
     Vec3 corners[8];
     for (int i = 0; i < 8; ++i) {
-        corners[i] = inverse.MultiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+        corners[i] =
+            inverse.MultiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
     }
-    std::vector<Vec2> points;
-    auto add = [&](Vec3 p) { points.push_back({p.x - origin.x, p.z - origin.z}); };
+    float reach = -1;
+    auto consider = [&](Vec3 p) {
+        reach = std::max({reach, std::fabs(p.x - origin.x), std::fabs(p.z - origin.z)});
+    };
     for (int i = 0; i < 8; ++i) {
         if (corners[i].y >= lo && corners[i].y <= hi) {
-            add(corners[i]);
+            consider(corners[i]);
         }
         for (int bit : {1, 2, 4}) {
             if (i & bit) {
@@ -249,62 +220,12 @@ std::vector<Vec2> WaterInView(const Mat4& viewProjection, Vec3 origin, float lo,
             const Vec3 a = corners[i], b = corners[i | bit];
             for (float y : {lo, hi}) {
                 if ((a.y - y) * (b.y - y) < 0) {
-                    add(a + (b - a) * ((y - a.y) / (b.y - a.y)));
+                    consider(a + (b - a) * ((y - a.y) / (b.y - a.y)));
                 }
             }
         }
     }
-    return points;
-}
-
-float DistanceToSegment(Vec2 a, Vec2 b) {
-    const Vec2 d = b - a;
-    const float len2 = d.SqrMagnitude();
-    const float t = len2 > 0 ? std::clamp(-Vec2::Dot(a, d) / len2, 0.0f, 1.0f) : 0.0f;
-    return (a + d * t).Magnitude();
-}
-
-// The run of fans [first, first + count) that holds every triangle with a point in the hull
-// of `points`, or false when that is all of them (the view surrounds the centre). A triangle
-// is filed by the direction of its middle, which is off the direction of any of its points by
-// at most asin(its size / their distance): a cell's size over its distance from the centre
-// is at most 2√2 × cellSize / the fine square's half side, and the fine cells are near.
-bool SectorRun(const std::vector<Vec2>& points, int sectors, float cellSize, float fineHalfSide, int& first,
-               int& count) {
-    constexpr float kPi = 3.14159265f;
-    float nearest = 1e30f;
-    for (size_t i = 0; i < points.size(); ++i) {
-        for (size_t j = i; j < points.size(); ++j) {
-            nearest = std::min(nearest, DistanceToSegment(points[i], points[j]));
-        }
-    }
-    if (points.empty() || nearest < 1e-3f) {
-        return false;
-    }
-    std::vector<float> angles;
-    for (Vec2 p : points) {
-        angles.push_back(std::atan2(p.y, p.x));
-    }
-    std::sort(angles.begin(), angles.end());
-    float gap = angles.front() + 2 * kPi - angles.back(), start = angles.front();
-    for (size_t i = 1; i < angles.size(); ++i) {
-        if (angles[i] - angles[i - 1] > gap) {
-            gap = angles[i] - angles[i - 1];
-            start = angles[i];
-        }
-    }
-    if (gap <= kPi) {
-        return false; // the centre is inside
-    }
-    const float spread = std::max(3.2f * cellSize / fineHalfSide, 1.1f * cellSize / nearest);
-    const float margin = spread >= 1 ? kPi / 2 : std::asin(spread) + 1e-3f;
-    const float width = 2 * kPi / static_cast<float>(sectors);
-    const float lo = start - margin, hi = start + (2 * kPi - gap) + margin;
-    const int a = static_cast<int>(std::floor((lo + kPi) / width));
-    const int b = static_cast<int>(std::floor((hi + kPi) / width));
-    count = b - a + 1;
-    first = ((a % sectors) + sectors) % sectors;
-    return count < sectors;
+    return reach;
 }
 
 } // namespace
@@ -329,30 +250,15 @@ OceanDrawParams OceanRenderer::DrawParamsFor(Vec3 cameraPosition, const Mat4& vi
     }
     p.maxWaveHeight *= p.scale;
 
-    // The rings out to the farthest water in view (a camera looking down from above needs the
-    // few fine ones), or the fans in front of a camera looking out to the horizon.
+    // Only the rings out to the farthest water in view: a camera looking down on the water
+    // from above needs the few fine ones, one looking at the horizon all of them.
     const float margin = p.maxWaveHeight + 0.5f;
-    const std::vector<Vec2> view = WaterInView(viewProjection, p.origin, p.origin.y - margin, p.origin.y + margin);
-    float reach = 0;
-    for (Vec2 v : view) {
-        reach = std::max({reach, std::fabs(v.x), std::fabs(v.y)});
-    }
+    const float reach = VisibleReach(viewProjection, p.origin, p.origin.y - margin, p.origin.y + margin);
     size_t rings = 1;
     while (rings < ringEnds_.size() && layout_.HalfExtent(static_cast<int>(rings) - 1) < reach) {
         ++rings;
     }
     p.indexCount = ringEnds_.empty() ? 0 : ringEnds_[std::min(rings, ringEnds_.size()) - 1];
-    int first = 0, count = 0;
-    const OceanSectorOrder& fans = sectorOrder_;
-    if (fans.sectors > 0 &&
-        SectorRun(view, fans.sectors, layout_.cellSize, layout_.HalfExtent(0), first, count)) {
-        const uint32_t begin = fans.starts[first], end = fans.starts[first + count];
-        if (end - begin < p.indexCount) {
-            p.bySector = true;
-            p.firstIndex = begin;
-            p.indexCount = end - begin;
-        }
-    }
     return p;
 }
 

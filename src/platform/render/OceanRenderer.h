@@ -7,11 +7,12 @@
 //
 // The grid is square rings around a fine centre, each ring twice as coarse as the one inside
 // it, until the farthest far plane of the cameras that draw the object's layer (or
-// maxDistance). Its centre moves in whole steps of a lattice, so the vertices stay at fixed
-// points of the water and the waves do not slide through the mesh as the camera moves. Far
-// rings leave out the waves too short for their spacing (and pixels the waves shorter than
-// a pixel), so the distance does not shimmer; within about cellSize × resolution / 2 of the
-// camera every wave is kept and the drawn height is WaveHeight's, to the millimetre.
+// maxDistance); each camera draws the rings out to the farthest water it can see. The centre
+// moves in whole steps of a lattice, so the vertices stay at fixed points of the water and
+// the waves do not slide through the mesh as the camera moves. Far rings leave out the waves
+// too short for their spacing (and pixels those shorter than a few pixels), so the distance
+// does not shimmer; near the camera (14 m with the default grid) every wave is kept and the
+// drawn height is WaveHeight's to a few millimetres.
 //
 // It is a MeshRenderer whose mesh is that grid, so culling masks, the frame plan and the draw
 // call count (one per camera drawing it, also with the NullRenderer) are those of any mesh;
@@ -19,11 +20,6 @@
 // ignored: the water is level. Material: "_Color" the deep water, "_ShallowColor" the crests,
 // "_Specular" the sun's glitter; the sky (RenderSettings) is what the water reflects.
 #pragma once
-
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/assets/Assets.h"
 #include "platform/math/Mat4.h"
@@ -37,13 +33,17 @@
 #include "platform/scene/RefTraits.h"
 #include "platform/water/Ocean.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace platform {
 
 // Height: the colour encodes the drawn height (tests; DecodeDebugHeight reads it back).
 enum class OceanDebugView { None, Height };
 
-template <>
-struct EnumNames<OceanDebugView> {
+template <> struct EnumNames<OceanDebugView> {
     static const std::vector<std::string>& Get() {
         static const std::vector<std::string> names = {"None", "Height"};
         return names;
@@ -72,26 +72,11 @@ struct OceanGridLayout {
 // indices; `ringEnds` (if given) gets the index count at the end of each ring.
 Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEnds = nullptr);
 
-// The grid's triangles again, fan by fan around the centre (`sectors` fans of equal angle, by
-// the direction of each triangle's middle), all of them twice over, so that any run of
-// neighbouring fans, across the seam too, is one range: a camera looking out to the horizon
-// draws the fans in front of it only.
-struct OceanSectorOrder {
-    int sectors = 0;
-    std::vector<uint32_t> indices;
-    std::vector<uint32_t> starts; // where each fan begins, twice over, and the end: 2 × sectors + 1
-};
-OceanSectorOrder SortOceanGridBySector(const Mesh& grid, int sectors);
-
 // What one camera's draw of the ocean needs, taken once per pass.
 struct OceanDrawParams {
-    Vec3 origin;   // x, z: the grid's centre, a lattice point near the camera; y: the still level
-    // The triangles drawn: [firstIndex, firstIndex + indexCount) of the grid's own indices
-    // (the rings out to the farthest water in view) or, when bySector, of the sector order
-    // (the fans the view lies in), whichever is fewer.
-    bool bySector = false;
-    uint32_t firstIndex = 0, indexCount = 0;
-    WaveSet waves; // count 0 without an ocean: flat water
+    Vec3 origin;             // x, z: the grid's centre, a lattice point near the camera; y: the still level
+    uint32_t indexCount = 0; // the grid's first indices: its rings out to the farthest water in view
+    WaveSet waves;           // count 0 without an ocean: flat water
     float time = 0, scale = 1;
     float cellSize = 0.5f, lodSlope = 0;
     float maxWaveHeight = 0; // the sum of the amplitudes times the scale: the highest crest
@@ -112,7 +97,6 @@ public:
     Ocean* TargetOcean() const;
     const OceanGridLayout& layout() const { return layout_; }
     const std::vector<uint32_t>& ringEnds() const { return ringEnds_; } // of the grid's indices
-    const OceanSectorOrder& sectorOrder() const { return sectorOrder_; }
     // The grid's centre for a camera at `cameraPosition` (y is 0).
     Vec3 GridOrigin(Vec3 cameraPosition) const;
     // For a camera there, seeing what `viewProjection` shows.
@@ -133,7 +117,6 @@ private:
 
     OceanGridLayout layout_;
     std::vector<uint32_t> ringEnds_;
-    OceanSectorOrder sectorOrder_;
     bool built_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/OceanRenderer.h"
-#include "platform/water/Ocean.h"
 
 namespace platform {
 
@@ -13,8 +12,6 @@ void RegisterRenderComponents() {
     r.Register<Light>("Light");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<SceneRenderSettings>("RenderSettings");
-    // The ocean's renderer needs its Ocean in the same scene data, wherever water registers.
-    r.Register<Ocean>("Ocean");
     r.Register<OceanRenderer>("OceanRenderer");
 }
 

@@ -20,6 +20,7 @@ uniform int u_waveCount;
 uniform float u_waveTime;
 uniform float u_waveScale;
 out vec3 v_worldPos;
+out float v_height;
 void main() {
     vec2 p = u_gridOrigin.xz + a_position.xz;
     float ring = max(abs(a_position.x), abs(a_position.z));
@@ -34,18 +35,20 @@ void main() {
         h += kept * w.w * sin(w.z * (w.x * p.x + w.y * p.y) - u_waveB[i].x * u_waveTime + u_waveB[i].y);
     }
     h *= u_waveScale;
+    v_height = h;
     v_worldPos = vec3(p.x, u_gridOrigin.y + h, p.y);
     gl_Position = u_viewProjection * vec4(v_worldPos, 1.0);
 }
 )";
 
-// Height and normal again per pixel (WaveSlope of Waves.h), keeping the waves longer than a
-// few pixels: deep colour lit by the sun and the lamps, lighter on the crests, the sky
+// The normal again per pixel (WaveSlope of Waves.h), keeping the waves longer than a few
+// pixels: deep colour lit by the sun and the lamps, lighter on the crests, the sky
 // mirrored by a Fresnel term (so the water pales toward the horizon), the sun's glitter, fog.
 // With u_debugHeight the colour is the drawn height instead: red and green its high and low
 // bytes over ±u_debugRange m, blue 1.
 inline constexpr const char* kOceanFragment = R"(
 in vec3 v_worldPos;
+in float v_height;
 uniform vec4 u_waveA[6];
 uniform vec4 u_waveB[6];
 uniform int u_waveCount;
@@ -78,7 +81,6 @@ void main() {
     }
     vec2 p = v_worldPos.xz;
     float footprint = max(length(dFdx(p)), length(dFdy(p)));
-    float h = 0.0;
     vec2 slope = vec2(0.0);
     for (int i = 0; i < 6; ++i) {
         if (i >= u_waveCount) {
@@ -88,11 +90,9 @@ void main() {
         float kept = 1.0 - smoothstep(1.0471976, 2.0943951, w.z * footprint);
         if (kept > 0.0) {
             float phase = w.z * (w.x * p.x + w.y * p.y) - u_waveB[i].x * u_waveTime + u_waveB[i].y;
-            h += kept * w.w * sin(phase);
             slope += (kept * w.w * w.z * cos(phase)) * w.xy;
         }
     }
-    h *= u_waveScale;
     slope *= u_waveScale;
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
 
@@ -101,7 +101,7 @@ void main() {
     vec3 v = toEye / max(dist, 0.0001);
     vec3 toSun = -u_sunDirection;
 
-    float crest = clamp(h / max(u_maxWaveHeight, 0.0001), -1.0, 1.0);
+    float crest = clamp(v_height / max(u_maxWaveHeight, 0.0001), -1.0, 1.0);
     vec3 body = mix(u_deepColor.rgb, u_crestColor.rgb, smoothstep(-0.2, 0.9, crest));
     vec3 light = u_ambient + u_sunColor * max(dot(n, toSun), 0.0);
     for (int i = 0; i < 8; ++i) {

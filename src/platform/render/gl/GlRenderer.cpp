@@ -82,12 +82,6 @@ struct GpuTexture {
     uint64_t stamp = 0;
 };
 
-// An ocean grid's triangles in its sector order, beside the mesh's own index buffer.
-struct GpuIndices {
-    GLuint ibo = 0;
-    uint64_t stamp = 0;
-};
-
 Vec3 Col(const Mat4& m, int c) { return {m.At(0, c), m.At(1, c), m.At(2, c)}; }
 
 } // namespace
@@ -102,7 +96,6 @@ struct GlRenderer::Impl {
     Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
-    std::unordered_map<uint64_t, GpuIndices> oceanSectorIndices; // by the grid mesh's token
     GLuint whiteTexture = 0;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
@@ -266,10 +259,6 @@ struct GlRenderer::Impl {
             glDeleteTextures(1, &t.id);
         }
         textures.clear();
-        for (auto& [id, i] : oceanSectorIndices) {
-            glDeleteBuffers(1, &i.ibo);
-        }
-        oceanSectorIndices.clear();
         for (Program* p : {&lit, &unlit, &particle, &sky, &overlay, &fallback, &particleFallback, &ocean}) {
             if (p->id) {
                 glDeleteProgram(p->id);
@@ -311,10 +300,6 @@ struct GlRenderer::Impl {
             if (auto it = textures.find(id); it != textures.end()) {
                 glDeleteTextures(1, &it->second.id);
                 textures.erase(it);
-            }
-            if (auto it = oceanSectorIndices.find(id); it != oceanSectorIndices.end()) {
-                glDeleteBuffers(1, &it->second.ibo);
-                oceanSectorIndices.erase(it);
             }
         }
     }
@@ -496,7 +481,7 @@ struct GlRenderer::Impl {
 
     // --- drawing ----------------------------------------------------------------------------
     // The mesh's vertex array, its per-instance attributes reading this batch's instances.
-    GpuMesh* BindMeshAndInstances(const MeshBatch& b) {
+    void BindMeshAndInstances(const MeshBatch& b) {
         GpuMesh* g = MeshFor(*b.mesh);
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -511,12 +496,12 @@ struct GlRenderer::Impl {
             glVertexAttribPointer(kInstNormal + i, 3, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(base + 80 + i * 12));
         }
-        return g;
     }
 
     void DrawBatch(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b) {
         if (ocean.ok) {
-            if (const auto* sea = dynamic_cast<const OceanRenderer*>(plan.instances[b.firstInstance].renderer)) {
+            const MeshRenderer* owner = plan.instances[b.firstInstance].renderer;
+            if (const auto* sea = dynamic_cast<const OceanRenderer*>(owner)) {
                 DrawOcean(plan, pass, b, *sea);
                 return;
             }
@@ -549,7 +534,8 @@ struct GlRenderer::Impl {
 
     // The ocean's grid, centred under this camera and displaced by the ocean's waves; one call
     // per batch like any mesh (an ocean has a grid of its own, so its batch is itself).
-    void DrawOcean(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b, const OceanRenderer& sea) {
+    void DrawOcean(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b,
+                   const OceanRenderer& sea) {
         const OceanDrawParams d = sea.DrawParamsFor(pass.position, pass.viewProjection);
         Program& p = ocean;
         glUseProgram(p.id);
@@ -610,31 +596,11 @@ struct GlRenderer::Impl {
 
         SetBlend(sea.debugView == OceanDebugView::Height ? Blend::None : BlendOf(*b.material));
         SetCull(!b.material->doubleSided);
-        // The element buffer is the vertex array's: bound here for this draw either way.
-        GpuMesh* g = BindMeshAndInstances(b);
-        const OceanSectorOrder& fans = sea.sectorOrder();
-        size_t from = d.firstIndex, drawn = d.indexCount;
-        if (d.bySector && !fans.indices.empty()) {
-            GpuIndices& s = oceanSectorIndices[b.mesh->gpuToken.id()];
-            const uint64_t stamp = Stamp(b.mesh->version, b.mesh->gpuToken);
-            if (!s.ibo) {
-                glGenBuffers(1, &s.ibo);
-            }
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-            if (s.stamp != stamp) {
-                s.stamp = stamp;
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(fans.indices.size() * 4),
-                             fans.indices.data(), GL_STATIC_DRAW);
-            }
-            from = std::min(from, fans.indices.size());
-            drawn = std::min(drawn, fans.indices.size() - from);
-        } else {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-            const SubMesh sm = b.mesh->GetSubMesh(b.submesh);
-            from = sm.firstIndex;
-            drawn = std::min<size_t>(drawn, sm.indexCount);
-        }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(drawn), GL_UNSIGNED_INT, reinterpret_cast<void*>(from * 4));
+        BindMeshAndInstances(b);
+        const SubMesh sm = b.mesh->GetSubMesh(b.submesh);
+        const uint32_t drawn = std::min(d.indexCount, sm.indexCount);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(drawn), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4));
         ++drawCalls;
     }
 
