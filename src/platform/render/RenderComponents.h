@@ -1,7 +1,7 @@
 // Everything of the renderer that scenes and game code use, in one include, and the one
 // registration call for its component classes (no static initialisers):
 //
-//   RegisterRenderComponents();   // MeshRenderer, Camera, Light, ParticleSystem, RenderSettings
+//   RegisterRenderComponents();   // MeshRenderer, Camera, Light, ParticleSystem, RenderSettings, OceanRenderer
 //   RegisterPrimitiveMeshes();    // "Box", "Sphere", … (Primitives.h)
 //   LoadMaterials(engine.content()); // content/materials.json (Material.h)
 //
