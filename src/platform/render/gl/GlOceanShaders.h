@@ -58,12 +58,6 @@ uniform float u_maxWaveHeight;
 uniform vec3 u_cameraPos;
 uniform vec4 u_fogColor;
 uniform vec3 u_fogParams; // enabled, start, end
-uniform vec3 u_ambient;
-uniform vec3 u_sunDirection;
-uniform vec3 u_sunColor;
-uniform int u_pointCount;
-uniform vec4 u_pointPosRange[8];
-uniform vec3 u_pointColor[8];
 uniform vec4 u_deepColor;
 uniform vec4 u_crestColor;
 uniform float u_specular;
@@ -103,16 +97,7 @@ void main() {
 
     float crest = clamp(v_height / max(u_maxWaveHeight, 0.0001), -1.0, 1.0);
     vec3 body = mix(u_deepColor.rgb, u_crestColor.rgb, smoothstep(-0.2, 0.9, crest));
-    vec3 light = u_ambient + u_sunColor * max(dot(n, toSun), 0.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= u_pointCount) {
-            break;
-        }
-        vec3 d = u_pointPosRange[i].xyz - v_worldPos;
-        float pd = length(d);
-        float att = clamp(1.0 - pd / u_pointPosRange[i].w, 0.0, 1.0);
-        light += u_pointColor[i] * (max(dot(n, d / max(pd, 0.0001)), 0.0) * att * att);
-    }
+    vec3 light = SceneLight(n, v_worldPos);
     vec3 color = body * light;
 
     vec3 r = reflect(-v, n);

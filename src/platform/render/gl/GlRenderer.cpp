@@ -137,10 +137,11 @@ struct GlRenderer::Impl {
         return s;
     }
 
-    void Build(Program& p, const std::string& name, const char* vs, const char* fs, const std::string& defines = "") {
+    void Build(Program& p, const std::string& name, const char* vs, const std::string& fs,
+               const std::string& defines = "") {
         p.name = name;
         auto over = options.fragmentOverrides.find(name);
-        std::string fragment = over != options.fragmentOverrides.end() ? over->second : std::string(fs);
+        std::string fragment = over != options.fragmentOverrides.end() ? over->second : fs;
         GLuint v = Compile(GL_VERTEX_SHADER, name, vs, defines);
         GLuint f = Compile(GL_FRAGMENT_SHADER, name, fragment, defines);
         if (!v || !f) {
@@ -196,12 +197,13 @@ struct GlRenderer::Impl {
         header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
         LogInfo("renderer: " + description);
 
-        Build(lit, "lit", glsl::kMeshVertex, glsl::kSurfaceFragment, "#define LIT 1\n");
-        Build(unlit, "unlit", glsl::kMeshVertex, glsl::kSurfaceFragment);
-        Build(particle, "particle", glsl::kParticleVertex, glsl::kSurfaceFragment);
+        const std::string lighting = glsl::kSceneLighting;
+        Build(lit, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n");
+        Build(unlit, "unlit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment);
+        Build(particle, "particle", glsl::kParticleVertex, lighting + glsl::kSurfaceFragment);
         Build(sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
-        Build(ocean, "ocean", glsl::kOceanVertex, glsl::kOceanFragment);
+        Build(ocean, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment);
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
         if (!fallback.ok) {

@@ -57,6 +57,29 @@ void main() {
 
 // Surfaces: texture × colour, lit (LIT) by ambient, one directional and up to 8 point
 // lights, then linear fog. u_soft > 0 rounds untextured particles into soft spots.
+// Sun, ambient and up to eight point lights: put in front of every fragment shader that lights.
+inline constexpr const char* kSceneLighting = R"(
+uniform vec3 u_ambient;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColor;
+uniform int u_pointCount;
+uniform vec4 u_pointPosRange[8];
+uniform vec3 u_pointColor[8];
+vec3 SceneLight(vec3 n, vec3 worldPos) {
+    vec3 light = u_ambient + u_sunColor * max(dot(n, -u_sunDirection), 0.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= u_pointCount) {
+            break;
+        }
+        vec3 d = u_pointPosRange[i].xyz - worldPos;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / u_pointPosRange[i].w, 0.0, 1.0);
+        light += u_pointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
+    }
+    return light;
+}
+)";
+
 inline constexpr const char* kSurfaceFragment = R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
@@ -68,12 +91,6 @@ uniform vec4 u_fogColor;
 uniform vec3 u_fogParams; // enabled, start, end
 uniform float u_soft;
 #ifdef LIT
-uniform vec3 u_ambient;
-uniform vec3 u_sunDirection;
-uniform vec3 u_sunColor;
-uniform int u_pointCount;
-uniform vec4 u_pointPosRange[8];
-uniform vec3 u_pointColor[8];
 uniform float u_specular;
 #endif
 out vec4 fragColor;
@@ -90,16 +107,7 @@ void main() {
         n = -n;
     }
     vec3 toSun = -u_sunDirection;
-    vec3 light = u_ambient + u_sunColor * max(dot(n, toSun), 0.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= u_pointCount) {
-            break;
-        }
-        vec3 d = u_pointPosRange[i].xyz - v_worldPos;
-        float dist = length(d);
-        float att = clamp(1.0 - dist / u_pointPosRange[i].w, 0.0, 1.0);
-        light += u_pointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
-    }
+    vec3 light = SceneLight(n, v_worldPos);
     color = base.rgb * light;
     if (u_specular > 0.0) {
         vec3 h = normalize(toSun + normalize(u_cameraPos - v_worldPos));
