@@ -1,12 +1,16 @@
 #include "app/App.h"
+#include "ads/AdBehaviours.h"
 #include "cameras/CameraBehaviours.h"
 #include "core/CoreBehaviours.h"
+#include "frontend/FrontendBehaviours.h"
+#include "level_ui/LevelUiBehaviours.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/anim/AnimComponents.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/water/WaterRegistration.h"
 #include "ship/ControlBehaviours.h"
 #include "ship/ShipBehaviours.h"
+#include "world/WorldBehaviours.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
@@ -23,6 +27,10 @@ void RegisterGameBehaviours() {
     game::RegisterShipBehaviours();
     game::RegisterControlBehaviours();
     game::RegisterCameraBehaviours();
+    game::RegisterLevelUiBehaviours();
+    game::RegisterWorldBehaviours();
+    game::RegisterFrontendBehaviours();
+    game::RegisterAdBehaviours();
 }
 
 } // namespace app

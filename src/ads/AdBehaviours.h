@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the ad service's behaviour.
+void RegisterAdBehaviours();
+
+} // namespace game

@@ -1,0 +1,30 @@
+// The pause panel: pops in while the game still runs and stops game time once its resume
+// button is in; resume restarts time and shrinks the panel away; retry and exit restore the
+// time scale before they leave.
+#pragma once
+
+#include "platform/Behaviours.h"
+
+namespace game {
+
+class Pause : public platform::Behaviour {
+public:
+    using ObjectRef = platform::Ref<platform::GameObject>;
+
+    ObjectRef PauseMenu;
+    ObjectRef homeBtn;
+    ObjectRef retryBtn;
+    ObjectRef resumeBtn;
+
+    static void Reflect(platform::Registrar<Pause>& r);
+
+    void OnEnable() override;
+
+    void pauseGame();
+    void Resume();
+    void resumeGame();
+    void Retry();
+    void Exit();
+};
+
+} // namespace game

@@ -1,0 +1,52 @@
+// The level-complete screen: neutral throttle, the payout worked out from the coins and the
+// level's bonus, the next level opened, one to three stars shown one by one, the score and
+// the total counted up and paid into the coin balance, the tripled payout for a rewarded
+// video, and "HOME", "RETRY", "NEXT".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Behaviours.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+class levelCompleteScript : public platform::Behaviour {
+public:
+    using ObjectRef = platform::Ref<platform::GameObject>;
+
+    std::vector<ObjectRef> stars = std::vector<ObjectRef>(3);
+    platform::Ref<platform::Text> scoreText;
+    platform::Ref<platform::Text> totalScoreText;
+    platform::Ref<platform::Text> bonusText;
+    std::vector<ObjectRef> levelCompleteBtn = std::vector<ObjectRef>(3);
+    ObjectRef levelUpPopUp;
+    static inline platform::Ref<levelCompleteScript> instance;
+    platform::Ref<platform::Button> x3Button;
+
+    // The payout rules, kept apart so that they can be checked by table.
+    static int StarsFor(int coins);
+    static int NormalPayout(int coins, int bonus) { return coins + bonus; }
+    static int TripledPayout(int coins, int bonus) { return (coins + bonus) * 3; }
+
+    static void Reflect(platform::Registrar<levelCompleteScript>& r);
+
+    void Awake() override;
+    void Start() override;
+
+    void OnButtonClick(std::string _str);
+    void calculateScore();
+    void calculateScoreReward();
+    void ShowRewarded();
+    void Reward();
+    void ingameScoreDisplay(int newValue);
+    void totalScoreDisplay(int newValue);
+    platform::Routine init();
+
+private:
+    int x3Listener_ = 0;
+};
+
+} // namespace game

@@ -1,0 +1,17 @@
+#include "world/WorldBehaviours.h"
+
+#include "platform/reflect/TypeRegistry.h"
+#include "world/BridgeAnimation.h"
+#include "world/LevelManager.h"
+#include "world/PlaneCrashManager.h"
+
+namespace game {
+
+void RegisterWorldBehaviours() {
+    auto& registry = platform::TypeRegistry::Global();
+    registry.Register<LevelManager>("LevelManager");
+    registry.Register<PlaneCrashManager>("PlaneCrashManager");
+    registry.Register<BridgeAnimation>("BridgeAnimation");
+}
+
+} // namespace game
