@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "core/GameClips.h"
+#include "frontend/LevelSelectionScript.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/data/Content.h"
@@ -79,7 +80,10 @@ int App::Init(int argc, char** argv) {
             recording_});
         return -1; // a scene is loaded only when asked
     }
-    const std::string scene = options_.scene.empty() ? engine_->content().StartScene() : options_.scene;
+    std::string scene = options_.scene.empty() ? engine_->content().StartScene() : options_.scene;
+    if (options_.level > 0) {
+        scene = StartLevel(options_.level);
+    }
     if (!engine_->LoadSceneNow(scene)) {
         std::fprintf(stderr, "tideway: scene \"%s\" could not be entered\n", scene.c_str());
         return 1;
@@ -89,6 +93,12 @@ int App::Init(int argc, char** argv) {
         framesLeft_ = static_cast<long>(std::ceil(options_.seconds * options_.fps - 1e-9)) * 100 + 100;
     }
     return -1;
+}
+
+std::string App::StartLevel(int number) {
+    // What level selection does before the loading screen: the level scenes read the number.
+    game::LevelSelectionScript::ProcessLevel(number);
+    return "Level" + std::to_string(number);
 }
 
 bool App::OpenDesktop() {

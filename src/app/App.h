@@ -33,6 +33,8 @@ public:
     platform::Engine& engine() { return *engine_; }
 
 private:
+    // Sets the level number as level selection would; returns the level's scene name.
+    static std::string StartLevel(int number);
     bool OpenDesktop();
     bool LoadAssets(const std::string& executablePath);
     // One frame of the host: events, the engine frame, drawing, presenting.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "frontend/LevelSelectionScript.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -165,7 +166,17 @@ void Driver::RunFrames(long frames) {
 }
 
 Json Driver::Load(const Json& r) {
-    const std::string scene = RequireString(r, "scene");
+    std::string scene;
+    if (r.contains("level")) {
+        const double n = RequireNumber(r, "level");
+        if (n < 1 || n != std::floor(n) || n > 99) {
+            throw RequestError{"\"level\" must be a level number from 1"};
+        }
+        game::LevelSelectionScript::ProcessLevel(static_cast<int>(n));
+        scene = "Level" + std::to_string(static_cast<int>(n));
+    } else {
+        scene = RequireString(r, "scene");
+    }
     engine_.LoadScene(scene);
     RunFrames(1);
     if (engine_.ActiveSceneName() != scene || !engine_.LastLoadError().empty()) {

@@ -35,6 +35,7 @@ bool ParseNumber(const std::string& text, double& out) {
 
 const char* UsageText() {
     return "usage: tideway [--fullscreen | --windowed] [--size WxH] [--data-dir DIR] [--prefs-dir DIR]\n"
+           "       tideway [--headless] --level N   (plays level N directly)\n"
            "       tideway --headless [--scene NAME] [--seconds S] [--fps N] [--screen WxH]\n"
            "       tideway [--headless] --driver   (JSON requests on stdin, one answer per line on stdout)\n"
            "       tideway --scene NAME --seconds S --screenshot FILE.png [--size WxH]\n";
@@ -67,6 +68,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.scene = *v;
+        } else if (a == "--level") {
+            auto v = value("--level");
+            double n = 0;
+            if (!v || !ParseNumber(*v, n) || n < 1 || n > 99 || n != static_cast<int>(n)) {
+                error = error.empty() ? "--level needs a level number from 1" : error;
+                return std::nullopt;
+            }
+            o.level = static_cast<int>(n);
         } else if (a == "--seconds") {
             auto v = value("--seconds");
             if (!v || !ParseNumber(*v, o.seconds) || o.seconds < 0) {
@@ -113,6 +122,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    if (o.level > 0 && !o.scene.empty()) {
+        error = "--level and --scene both say which scene to start; give one";
+        return std::nullopt;
     }
     if (!o.screenshot.empty() && o.seconds < 0) {
         error = "--screenshot needs --seconds S: the picture is taken after S seconds of game time";

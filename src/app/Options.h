@@ -10,6 +10,7 @@ struct Options {
     bool headless = false;
     bool driver = false;
     std::string scene;         // empty: the project's start scene
+    int level = 0;             // > 0: start that level directly, as level selection would
     double seconds = -1;       // headless: game seconds to run; < 0 runs until quit
     int fps = 60;              // headless fixed frame rate
     int screenWidth = 1920;

@@ -1,4 +1,5 @@
 #include "platform/data/Content.h"
+#include "platform/data/SceneLoader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -105,6 +106,7 @@ bool Content::Open(const std::string& directory) {
     scenes_.clear();
     layers_ = kDefaultLayers;
     startScene_.clear();
+    fallbackScene_.clear();
     std::string error;
     auto project = ReadJson("project.json", error);
     if (!project) {
@@ -135,6 +137,14 @@ bool Content::Open(const std::string& directory) {
     } else if (!scenes_.empty()) {
         startScene_ = scenes_.front();
     }
+    if (auto it = project->find("fallbackScene"); it != project->end()) {
+        if (it->is_string()) {
+            fallbackScene_ = it->get<std::string>();
+        } else {
+            LogError(where + ": fallbackScene: expected a scene name");
+            ok = false;
+        }
+    }
     if (auto it = project->find("layers"); it != project->end()) {
         if (it->is_array() && it->size() <= 32 && std::all_of(it->begin(), it->end(), [](const Json& j) { return j.is_string(); })) {
             layers_ = it->get<std::vector<std::string>>();
@@ -157,6 +167,14 @@ bool Content::Open(const std::string& directory) {
 
 bool Content::HasScene(const std::string& name) const {
     return std::find(scenes_.begin(), scenes_.end(), name) != scenes_.end();
+}
+
+bool Content::SceneExists(const std::string& name) const {
+    if (!HasScene(name) || !IsValidContentName(name)) {
+        return false;
+    }
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(directory_) / "scenes" / (name + ".json"), ec);
 }
 
 int Content::LayerIndex(const std::string& name) const {

@@ -32,8 +32,13 @@ public:
     std::optional<Json> ReadJson(const std::string& relativePath, std::string& error) const;
 
     bool HasScene(const std::string& name) const;
+    // Listed in the project and its file is there: the build can enter it (a listed scene
+    // whose file has not been written yet does not count).
+    bool SceneExists(const std::string& name) const;
     const std::vector<std::string>& SceneNames() const { return scenes_; }
     const std::string& StartScene() const { return startScene_; }
+    // Where a request for a scene that does not exist leads instead ("" for nowhere).
+    const std::string& FallbackScene() const { return fallbackScene_; }
     // Layer index for a name, -1 when unknown; names come from the project file.
     int LayerIndex(const std::string& name) const;
     std::string LayerName(int index) const;
@@ -46,6 +51,7 @@ private:
     std::string directory_;
     std::vector<std::string> scenes_;
     std::string startScene_;
+    std::string fallbackScene_;
     std::vector<std::string> layers_;
     Json settings_ = Json::object();
 };

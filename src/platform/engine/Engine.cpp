@@ -66,8 +66,21 @@ void Engine::LoadScene(const std::string& name) {
 }
 
 bool Engine::LoadSceneNow(const std::string& name) {
-    if (!content_.HasScene(name)) {
-        lastLoadError_ = "scene \"" + name + "\" is not in the project's scene list";
+    if (!content_.SceneExists(name)) {
+        lastLoadError_ = content_.HasScene(name) ? "scene \"" + name + "\" has no file in this build"
+                                                 : "scene \"" + name + "\" is not in the project's scene list";
+        // A button leading to a screen that is not there yet must not leave the player stuck
+        // on a dead screen: the project names where such a request goes instead.
+        const std::string& fallback = content_.FallbackScene();
+        if (!fallback.empty() && fallback != name && content_.SceneExists(fallback)) {
+            LogError(lastLoadError_ + "; going to \"" + fallback + "\" instead");
+            const std::string why = lastLoadError_;
+            if (LoadSceneNow(fallback)) {
+                lastLoadError_ = why;
+                return false;
+            }
+            return false;
+        }
         LogError(lastLoadError_ + "; staying in \"" + activeScene_ + "\"");
         return false;
     }
