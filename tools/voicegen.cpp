@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -158,13 +159,14 @@ int main(int argc, char** argv) {
         std::cerr << "voicegen: " << argv[1] << ": " << e.what() << "\n";
         return 1;
     }
+    // The lines sit on a GameManager somewhere in the file: a scene's objects or a template's
+    // object tree, at any depth.
     const nlohmann::json* speeches = nullptr;
-    if (auto objects = scene.find("objects"); objects != scene.end() && objects->is_array()) {
-        for (const auto& object : *objects) {
-            auto components = object.find("components");
-            if (components == object.end() || !components->is_array()) {
-                continue;
-            }
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& object) {
+        if (!object.is_object()) {
+            return;
+        }
+        if (auto components = object.find("components"); components != object.end() && components->is_array()) {
             for (const auto& component : *components) {
                 auto type = component.find("type");
                 auto text = component.find("captainVoiceText");
@@ -173,7 +175,15 @@ int main(int argc, char** argv) {
                 }
             }
         }
-    }
+        for (const char* key : {"objects", "children"}) {
+            if (auto list = object.find(key); list != object.end() && list->is_array()) {
+                for (const auto& child : *list) {
+                    visit(child);
+                }
+            }
+        }
+    };
+    visit(scene);
     if (!speeches || !speeches->is_array()) {
         std::cerr << "voicegen: " << argv[1] << ": no GameManager with captainVoiceText\n";
         return 1;
