@@ -1,4 +1,5 @@
-// Makes the cabin's control canvas render through the cabin camera ("CabinCam").
+// Makes the cabin's control canvas render through the cabin camera ("CabinCam"), which rides
+// in the player's ship.
 #pragma once
 
 #include "platform/Behaviours.h"

@@ -4,6 +4,8 @@
 // buttons and hands them, with the cabin lever, to CabinTouchControls.
 #pragma once
 
+#include <string>
+
 #include "platform/Behaviours.h"
 #include "platform/render/Camera.h"
 
@@ -30,8 +32,17 @@ public:
     void HideMainUI(bool _wantToHide);
     void SyncThrottleLevers();
 
+    // The player's ship is spawned at run time, so scene data cannot point into it: its parts
+    // (the cabin camera, the cabin box) are found by name under it, inactive ones included.
+    // nullptr when there is no ship yet or it has no such part.
+    static platform::GameObject* FindOnPlayerShip(const std::string& name);
+
 private:
     void FixCabinButtons();
+    void FindShipParts();
+    static void StopFromCabin(platform::GameObject* cabinCanvas);
+
+    bool warnedNoHud_ = false;
 };
 
 } // namespace game

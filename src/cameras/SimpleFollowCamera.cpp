@@ -8,6 +8,7 @@ using namespace platform;
 
 void SimpleFollowCamera::Reflect(Registrar<SimpleFollowCamera>& r) {
     r.Field<&SimpleFollowCamera::target>("target")
+        .Field<&SimpleFollowCamera::targetTag>("targetTag")
         .Field<&SimpleFollowCamera::anchorName>("anchorName")
         .Field<&SimpleFollowCamera::followSharpness>("followSharpness")
         .Field<&SimpleFollowCamera::lookHeight>("lookHeight");
@@ -15,6 +16,10 @@ void SimpleFollowCamera::Reflect(Registrar<SimpleFollowCamera>& r) {
 
 void SimpleFollowCamera::LateUpdate() {
     GameObject* followed = target.get();
+    if (!followed && !targetTag.empty()) {
+        followed = GameObject::FindWithTag(targetTag);
+        target = followed;
+    }
     if (!followed) {
         return;
     }

@@ -1,8 +1,19 @@
 #include "level_ui/LevelFailScript.h"
 
+#include "core/SoundManager.h"
+#include "level_ui/IngameUiManager.h"
+#include "platform/ui/AxisScrollbarHandler.h"
+#include "platform/ui/Scrollbar.h"
+
 namespace game {
 
 using namespace platform;
+
+namespace {
+
+constexpr float kPopInSpeed = 15;
+
+} // namespace
 
 void LevelFailScript::Reflect(Registrar<LevelFailScript>& r) {
     r.Field<&LevelFailScript::levelfailedPopUp>("levelfailedPopUp")
@@ -15,15 +26,67 @@ void LevelFailScript::Reflect(Registrar<LevelFailScript>& r) {
 }
 
 void LevelFailScript::OnEnable() {
+    if (IngameUiManager* hud = IngameUiManager::instance.get()) {
+        SetThrottleNeutral(*hud);
+        showLevelfailedText(hud->levelFailText);
+    } else {
+        LogError(World::PathOf(gameObject()) +
+                 ": no IngameUiManager in the level; the throttle is left as it is and no reason is shown");
+    }
+    PopIn(levelfailedPopUp, "levelfailedPopUp", 0.3f, "spring");
+    PopIn(retryBtn, "retryBtn", 0.5f, "easeOutElastic");
+    PopIn(homeBtn, "homeBtn", 0.6f, "easeOutElastic");
+    if (SoundManager* sounds = SoundManager::instance.get()) {
+        sounds->PlayOneShot(SoundManager::Sounds::LFSOUND);
+    }
 }
 
 void LevelFailScript::Start() {
+    instance = this;
 }
 
 void LevelFailScript::OnButtonClick(std::string _str) {
+    if (_str == "HOME") {
+        SceneManager::LoadScene("Menu");
+    } else if (_str == "RETRY") {
+        SceneManager::LoadScene(SceneManager::ActiveSceneName());
+    } else if (_str == "NEXT") {
+        SceneManager::LoadScene("ShipSelection");
+    }
 }
 
 void LevelFailScript::showLevelfailedText(std::string text) {
+    if (Text* line = levelFailedText.get()) {
+        line->text = std::move(text);
+    } else {
+        LogError(World::PathOf(gameObject()) +
+                 ": LevelFailScript.levelFailedText is not set; the reason is not shown");
+    }
+}
+
+void LevelFailScript::PopIn(const ObjectRef& object, const char* field, float delay, const char* ease) {
+    if (GameObject* o = object.get()) {
+        Tween::Scale(*o, {1, 1, 1}, 0).setDelay(delay).setSpeed(kPopInSpeed).setEase(ease);
+    } else {
+        LogError(World::PathOf(gameObject()) + ": LevelFailScript." + field +
+                 " is not set; it cannot pop in");
+    }
+}
+
+void LevelFailScript::SetThrottleNeutral(IngameUiManager& hud) {
+    if (Scrollbar* main = hud.MainViewScroll.get()) {
+        if (auto* axisInput = main->GetComponent<AxisScrollbarHandler>()) {
+            axisInput->HandleInput(0.5f);
+        } else {
+            LogWarning(World::PathOf(gameObject()) + ": the main throttle lever " +
+                       World::PathOf(main->gameObject()) +
+                       " has no AxisScrollbarHandler; the throttle axis is left as it is");
+        }
+        main->SetValue(0.5f);
+    }
+    if (Scrollbar* cabin = hud.CabinViewScroll.get()) {
+        cabin->SetValue(0.5f);
+    }
 }
 
 } // namespace game

@@ -2,12 +2,14 @@
 // popping in, the failure sound, and "RETRY", "HOME" and "NEXT" (the garage).
 #pragma once
 
-#include <string>
-
 #include "platform/Behaviours.h"
 #include "platform/ui/Text.h"
 
+#include <string>
+
 namespace game {
+
+class IngameUiManager;
 
 class LevelFailScript : public platform::Behaviour {
 public:
@@ -26,6 +28,10 @@ public:
 
     void OnButtonClick(std::string _str);
     void showLevelfailedText(std::string text);
+
+private:
+    void PopIn(const ObjectRef& object, const char* field, float delay, const char* ease);
+    void SetThrottleNeutral(IngameUiManager& hud);
 };
 
 } // namespace game

@@ -5,6 +5,9 @@
 
 #include "platform/Behaviours.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace game {
 
 class Pause : public platform::Behaviour {
@@ -25,6 +28,14 @@ public:
     void resumeGame();
     void Retry();
     void Exit();
+
+private:
+    // Scales a part of the panel; `onComplete` is then called on this panel's behaviours.
+    void ScaleTo(const ObjectRef& object, const char* field, platform::Vec3 to, float delay, bool popIn,
+                 const char* onComplete = nullptr);
+    void CancelPopIn();
+
+    std::vector<uint32_t> popIn_; // the pop-in's tweens, until it is over or cut short
 };
 
 } // namespace game

@@ -4,14 +4,16 @@
 // video, and "HOME", "RETRY", "NEXT".
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/Behaviours.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
+#include <string>
+#include <vector>
+
 namespace game {
+
+class IngameUiManager;
 
 class levelCompleteScript : public platform::Behaviour {
 public:
@@ -46,7 +48,24 @@ public:
     platform::Routine init();
 
 private:
+    void OpenNextLevel();
+    void StartScoreCount();
+    void AddToBalance(int amount);
+    void ShowStar(size_t index);
+    void SetThrottleNeutral(IngameUiManager& hud);
+    // The level's tally lives on the HUD; without one the screen counts 0 (logged once).
+    IngameUiManager* Hud();
+    int Coins();
+    int Bonus();
+    int TotalCoins();
+    void Missing(const std::string& field, const std::string& consequence);
+
     int x3Listener_ = 0;
+    // Score counts whose total count has not started yet, and total counts whose buttons have
+    // not popped in: each count leads on once, however often it reports its end value.
+    int pendingTotalCounts_ = 0;
+    int pendingButtonPopIns_ = 0;
+    bool warnedNoHud_ = false;
 };
 
 } // namespace game

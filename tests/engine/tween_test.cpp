@@ -274,3 +274,35 @@ TEST_F(Tweens, TimeScaleZeroFreezesThem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Tweens, ATweenOfWholeFramesEndsOnItsLastFrameWithOneEndValue) {
+    // 2 s at 60 frames/s: a count from 0 to 300 must give 300 once, in frame 120, not a near
+    // 300 (that a whole-number display shows as 300) in frame 120 and the end in frame 121.
+    Tween::Value(*object, 0, 300, 2).setEase("easeOutQuad").setOnUpdate("onValue").setOnComplete("onDone");
+    const int64_t first = engine.time().frameCount + 1;
+    RunUntilDone();
+    EXPECT_EQ(probe->doneFrame - first + 1, 120);
+    ASSERT_GE(probe->values.size(), 2u);
+    EXPECT_EQ(probe->values.back(), 300.0f);
+    EXPECT_LT(static_cast<int>(probe->values[probe->values.size() - 2]), 300);
+}
+
+TEST_F(Tweens, CallbacksGoToTheNamedObjectWhenOneIsGiven) {
+    GameObject* button = GameObject::Create("Button");
+    Tween::Scale(*button, {1, 1, 1}, 0.25f).setCallbackTarget(*object).setOnComplete("onDone");
+    RunUntilDone(60);
+    EXPECT_TRUE(button->transform().localScale() == Vec3(1, 1, 1));
+
+    // A named object that is gone takes the callbacks with it, the tween itself still ends.
+    GameObject* panel = GameObject::Create("Panel");
+    panel->AddComponent<TweenProbe>();
+    Tween::Scale(*button, {2, 2, 2}, 0.25f).setCallbackTarget(*panel).setOnComplete("onDone");
+    DestroyImmediate(panel);
+    RunFrames(engine, 30);
+    EXPECT_TRUE(button->transform().localScale() == Vec3(2, 2, 2));
+    EXPECT_EQ(std::count(TweenEvents().begin(), TweenEvents().end(), "done"), 1);
+}
+
+} // namespace

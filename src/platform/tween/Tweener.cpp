@@ -9,6 +9,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/World.h"
+#include "platform/time/Time.h"
 
 namespace platform {
 
@@ -64,6 +65,13 @@ TweenRef& TweenRef::setOnUpdate(const std::string& method) {
 TweenRef& TweenRef::setOnComplete(const std::string& method) {
     if (auto* s = owner_ ? owner_->Find(id_) : nullptr) {
         s->onComplete = {method, {}, nullptr};
+    }
+    return *this;
+}
+
+TweenRef& TweenRef::setCallbackTarget(GameObject& object) {
+    if (auto* s = owner_ ? owner_->Find(id_) : nullptr) {
+        s->callbackTarget = object.handle();
     }
     return *this;
 }
@@ -226,8 +234,18 @@ void Tweener::Apply(State& s, GameObject& o, float t) {
         break;
     }
     if (!s.onUpdate.method.empty()) {
-        Call(o, s.onUpdate, arg);
+        if (GameObject* answering = CallbackObject(s, o)) {
+            Call(*answering, s.onUpdate, arg);
+        }
     }
+}
+
+GameObject* Tweener::CallbackObject(const State& s, GameObject& target) const {
+    if (!s.callbackTarget) {
+        return &target;
+    }
+    GameObject* o = ResolveObjectHandle(s.callbackTarget);
+    return o && !o->removed() ? o : nullptr;
 }
 
 void Tweener::Advance(float dt, World& world) {
@@ -249,13 +267,20 @@ void Tweener::Advance(float dt, World& world) {
         if (!s.started) {
             Begin(s, *o);
         }
-        float t = s.duration > 0 ? std::min(1.0f, (s.elapsed - s.delay) / s.duration) : 1.0f;
+        float t = 1;
+        if (s.duration > 0) {
+            // The same slack as timers: a tween of whole frames ends on its last frame, not one later.
+            const double progress = (s.elapsed - s.delay) / s.duration;
+            t = progress >= 1 - kTimeSlack ? 1.0f : static_cast<float>(progress);
+        }
         Apply(s, *o, t);
         if (t >= 1.0f && !s.done) {
             s.done = true;
             // The object may be gone after the update callback.
-            if (GameObject* still = world.Resolve(s.target); still && !s.onComplete.method.empty()) {
-                Call(*still, s.onComplete, Json());
+            GameObject* still = world.Resolve(s.target);
+            GameObject* answering = still ? CallbackObject(s, *still) : nullptr;
+            if (answering && !s.onComplete.method.empty()) {
+                Call(*answering, s.onComplete, Json());
             }
         }
     }

@@ -43,6 +43,9 @@ public:
     TweenRef& setSpeed(float unitsPerSecond);
     TweenRef& setOnUpdate(const std::string& method);
     TweenRef& setOnComplete(const std::string& method);
+    // The object whose behaviours answer the update and completion methods; by default the
+    // tweened object. A panel's behaviour that pops in a child button names itself here.
+    TweenRef& setCallbackTarget(GameObject& object);
     TweenRef& setLocal(bool local = true); // move and rotate in the parent's terms
     TweenRef& setAxes(uint8_t axes);
     uint32_t id() const { return id_; }
@@ -78,9 +81,11 @@ private:
         uint32_t id = 0;
         Handle target;
         TweenKind kind = TweenKind::Move;
+        Handle callbackTarget; // empty: the target
         Vec3 from, to;
         float valueFrom = 0, valueTo = 0;
-        float duration = 0, delay = 0, speed = 0, elapsed = 0;
+        float duration = 0, delay = 0, speed = 0;
+        double elapsed = 0; // summed in double: in float, 120 steps of 1/60 s fall short of 2 s
         Ease ease = Ease::EaseOutExpo;
         Callback onUpdate, onComplete;
         uint8_t axes = kAllAxes;
@@ -92,6 +97,8 @@ private:
     void Begin(State& s, GameObject& o);
     void Apply(State& s, GameObject& o, float t);
     void Call(GameObject& o, Callback& callback, const Json& arg);
+    // Where the callbacks of a tween go; nullptr once a named callback object is gone.
+    GameObject* CallbackObject(const State& s, GameObject& target) const;
 
     std::vector<std::unique_ptr<State>> tweens_;
     uint32_t nextId_ = 1;
