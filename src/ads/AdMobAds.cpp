@@ -1,8 +1,19 @@
 #include "ads/AdMobAds.h"
 
+#include "platform/ads/AdManager.h"
+#include "platform/ads/AdMediation.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
 namespace game {
 
 using namespace platform;
+using platform::ads::AdMediation;
+using platform::ads::AdType;
+using platform::ads::ConsentFlow;
 
 void AdMobAds::Reflect(Registrar<AdMobAds>& r) {
     r.Method<&AdMobAds::Init>("Init")
@@ -11,11 +22,126 @@ void AdMobAds::Reflect(Registrar<AdMobAds>& r) {
         .Static<&AdMobAds::instance>("instance");
 }
 
-void AdMobAds::Awake() {}
-void AdMobAds::Start() {}
-void AdMobAds::Init() {}
-void AdMobAds::ShowRewarded(Action complete) {}
-void AdMobAds::ShowToast(std::string message) {}
-Routine AdMobAds::StartRoutine() { co_return; }
+void AdMobAds::Awake() {
+    if (AdMobAds* existing = instance.get(); existing && existing != this) {
+        // A level started on its own carries the service too. Entered again from the menu it
+        // would add one more surviving object on every visit; the one that serves stays.
+        duplicate_ = true;
+        Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    DontDestroyOnLoad(&gameObject());
+}
+
+void AdMobAds::Start() {
+    if (!duplicate_) {
+        StartCoroutine("StartRoutine");
+    }
+}
+
+Routine AdMobAds::StartRoutine() {
+    co_await EndOfFrame();
+    if (AdMediation* sdk = AdMediation::Current()) {
+        sdk->SetEventsOnMainThread(true);
+    }
+    Init();
+}
+
+void AdMobAds::Init() {
+    if (_cas) {
+        return;
+    }
+    // An action left by an engine that has gone must not run in this one. Within one run
+    // nothing can be stored yet: ShowRewarded stores only once a manager exists.
+    _rewardAction = nullptr;
+    AdMediation* sdk = AdMediation::Current();
+    if (!sdk) {
+        LogWarning("AdMobAds: this engine has no ad-mediation service; rewarded videos are off");
+        return;
+    }
+    _cas = sdk->CreateManagerBuilder()
+               .WithManagerIdAt(0)
+               .WithConsentFlow(ConsentFlow(true).SetPrivacyPolicyUrl(PrivacyPolicyUrl()))
+               .Initialize();
+    if (_cas) {
+        _cas->OnRewardedCompleted(CompletionHandler());
+    }
+}
+
+void AdMobAds::ShowRewarded(Action complete) {
+    if (!_cas || !_cas->IsReadyAd(AdType::Rewarded)) {
+        ShowToast(kNotAvailable);
+        return;
+    }
+    _rewardAction = std::move(complete);
+    _cas->ShowAd(AdType::Rewarded);
+}
+
+const AdMobAds::Action& AdMobAds::CompletionHandler() {
+    static const Action handler = [] { OnRewardedCompleted(); };
+    return handler;
+}
+
+void AdMobAds::OnRewardedCompleted() {
+    // Taken and cleared before it runs, so it runs at most once even if it asks for a video.
+    Action action = std::move(_rewardAction);
+    _rewardAction = nullptr;
+    if (action) {
+        action();
+    }
+}
+
+std::string AdMobAds::PrivacyPolicyUrl() {
+    const Content& content = Engine::Current().content();
+    auto it = content.Settings().find("privacyPolicyUrl");
+    if (it != content.Settings().end() && it->is_string()) {
+        return it->get<std::string>();
+    }
+    if (content.Directory().empty()) {
+        return ""; // no data folder is open (a bare engine): there are no settings to read
+    }
+    LogError(content.Directory() + "/settings.json: privacyPolicyUrl: expected the privacy-policy address" +
+             (it == content.Settings().end() ? std::string(", found none") : ", got " + it->dump()) +
+             "; the consent dialogue shows no link");
+    return "";
+}
+
+void AdMobAds::ShowToast(std::string message) {
+    if (GameObject* old = _toast.get()) {
+        Destroy(old);
+    }
+    GameObject* canvasObject = GameObject::Create("AdToastCanvas");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->sortOrder = 1000;
+    canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {1920, 1080};
+    canvas->matchWidthOrHeight = 1;
+    canvas->blocksInput = false; // the toast takes no touches
+    _toast = canvasObject;
+
+    GameObject* bg = GameObject::Create("bg");
+    bg->transform().SetParent(&canvasObject->transform(), false);
+    auto* bgRect = bg->AddComponent<RectTransform>();
+    bgRect->sizeDelta = {760, 170};
+    bgRect->SetAnchoredPosition({0, 0});
+    bg->AddComponent<Image>()->color = {0, 0, 0, 0.8f};
+
+    GameObject* textObject = GameObject::Create("text");
+    textObject->transform().SetParent(&bg->transform(), false);
+    auto* textRect = textObject->AddComponent<RectTransform>();
+    textRect->anchorMin = {0, 0};
+    textRect->anchorMax = {1, 1};
+    textRect->sizeDelta = {0, 0};
+    textRect->SetAnchoredPosition({0, 0});
+    auto* text = textObject->AddComponent<Text>();
+    text->text = std::move(message);
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color::White();
+    text->fontSize = 40;
+    text->font = AssetRef<Font>("Default");
+
+    Destroy(canvasObject, kToastSeconds);
+}
 
 } // namespace game

@@ -1,18 +1,15 @@
 // The game's one door to rewarded videos and toasts. It lives for the whole run (the first
 // one made is `instance` and survives scene changes) and talks to the platform's ad-mediation
 // service: a completion action handed to ShowRewarded runs once, on the main thread, only
-// after a video was watched to the end.
+// after a video was watched to the end. Without a service (a bare engine) there is no video:
+// every request shows the "not available" toast.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "platform/Behaviours.h"
+#include "platform/ads/AdManagerHandle.h"
 
-namespace platform::ads {
-class AdManager;
-}
+#include <functional>
+#include <string>
 
 namespace game {
 
@@ -20,8 +17,13 @@ class AdMobAds : public platform::Behaviour {
 public:
     using Action = std::function<void()>;
 
+    static constexpr const char* kNotAvailable = "Video not available right now.\nPlease try again later.";
+    static constexpr float kToastSeconds = 2.5f;
+
     static inline platform::Ref<AdMobAds> instance;
-    static inline std::shared_ptr<platform::ads::AdManager> _cas;
+    // Unset until Init built the manager; it also reads unset once the engine whose service
+    // built it is gone, so a later engine in the same process builds its own.
+    static inline platform::ads::AdManagerHandle _cas;
     static inline Action _rewardAction;
     platform::Ref<platform::GameObject> _toast;
 
@@ -35,7 +37,11 @@ public:
     void ShowToast(std::string message);
 
 private:
+    bool duplicate_ = false;
     platform::Routine StartRoutine();
+    static void OnRewardedCompleted();
+    static const Action& CompletionHandler();
+    static std::string PrivacyPolicyUrl();
 };
 
 } // namespace game

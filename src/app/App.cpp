@@ -69,6 +69,8 @@ int App::Init(int argc, char** argv) {
     engine_->AddService(physics_.get());
     ui_ = std::make_unique<platform::UiService>(*engine_);
     renderer_->AddOverlayProducer(ui_.get());
+    // Rewarded videos from the local provider, configured by "ads" in settings.json.
+    ads_ = std::make_unique<platform::ads::AdMediation>(*engine_);
     if (!LoadAssets(argc > 0 ? argv[0] : "")) {
         return 1;
     }
@@ -223,6 +225,7 @@ int App::Quit() {
     }
     driver_.reset();
     // Services go before the engine they belong to, the window last.
+    ads_.reset();
     if (engine_ && audio_) {
         engine_->RemoveService(audio_.get());
     }

@@ -9,6 +9,7 @@
 
 #include "app/Driver.h"
 #include "app/Options.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/audio/AudioService.h"
 #include "platform/engine/Engine.h"
 #include "platform/host/DesktopHost.h"
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<platform::AudioService> audio_;
     std::unique_ptr<platform::UiService> ui_;
     std::unique_ptr<platform::PhysicsService> physics_;
+    std::unique_ptr<platform::ads::AdMediation> ads_;
     platform::RecordingBackend* recording_ = nullptr;
     std::unique_ptr<Driver> driver_;
     double frameSeconds_ = 1.0 / 60;

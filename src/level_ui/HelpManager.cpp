@@ -20,6 +20,7 @@ void HelpManager::Reflect(Registrar<HelpManager>& r) {
 }
 
 void HelpManager::Awake() {
+    instance = this;
 }
 
 void HelpManager::showTutorial(std::string objectToShow) {

@@ -71,6 +71,14 @@ public:
     void SwitchCamCount();
     void fadeIn(float newvalue);
     void fadeOut(float newvalue);
+
+private:
+    void SpawnPlayer();
+    void WarnAboutMissingParts() const;
+    // The fade from black: 1 → 0 over 2 s after 1 s, through "fadeOut".
+    void StartClearing();
+    // Both speeches: the opening one beeps first and hands over to the tutorial at its end.
+    platform::Routine Speech(int speechNo, bool opening);
 };
 
 } // namespace game

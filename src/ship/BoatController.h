@@ -5,6 +5,12 @@
 // the motors, tunes the engine note and shows the foam ahead or astern with the speed; the
 // foam materials are assets shared by every foam system that uses them.
 //
+// Its contact side: collisions cost the player's ship hull (and for some obstacles the throttle
+// and the drag), wreck a scripted ship, and the player's trigger volumes collect medals and
+// fuel, start the level's events and tutorial steps, and complete the level once the ship
+// rests in the parking volume "Front". Most of it goes to the HUD, the level events and the
+// tutorial through their global instances, each skipped while it does not exist.
+//
 // lastForce() and lastTorque() are what the last physics step gave the body, in its own axes
 // (zero without a body), for tests and debugging views.
 #pragma once
@@ -14,10 +20,14 @@
 
 #include "platform/Behaviours.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 
 namespace game {
+
+class IngameUiManager;
 
 class BoatController : public platform::Behaviour {
 public:
@@ -57,6 +67,10 @@ public:
     void FixedUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnCollisionEnter(const platform::Collision& collision) override;
+    void OnTriggerEnter(platform::Collider& other) override;
+    void OnTriggerStay(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
 
     void setInputs(float vertical, float horizontal);
     // Shows or hides every foam system of the ship (inactive ones too) drawn with one of the
@@ -65,6 +79,17 @@ public:
     // The ahead foam's opacity; the fade after the ship is disabled drives it.
     void alphaValue(float v);
     void resetDrag();
+
+    // Delayed calls of the contact side, scheduled by name.
+    void showBlast();      // a wrecked ship's explosion shows
+    void onflashstar();    // the flying star lands: its slot flashes
+    void offstar();        // the slot's star lights and the next medal takes the next slot
+    void onFuelFlashBar(); // the fuel icon lands: the tank is full again
+    void DelayExplosion();
+    void StopAnimation();
+    void resumeTimeScale();
+    // The tutorial's whole HUD at once; nothing in the game calls it.
+    void displayUI();
 
     static float Lerp(float from, float to, float value);
 
@@ -76,6 +101,15 @@ private:
     void TintFoam();
     void UpdateThrust();
     float BowTorque() const;
+
+    void PlayerCollision(const platform::Collision& collision);
+    void Wreck();
+    void CollectMedal(platform::GameObject& medal, IngameUiManager* hud);
+    void CollectFuel(platform::GameObject& fuel, IngameUiManager* hud);
+    void NamedTrigger(platform::Collider& trigger, IngameUiManager* hud);
+    // A copy of an effect template at a world point, travelling with the ship, removed when
+    // its particles are done.
+    void SpawnEffect(const ObjectRef& effect, platform::Vec3 at);
 
     platform::Vec3 lastForce_, lastTorque_;
     uint32_t fadeTween_ = 0;
