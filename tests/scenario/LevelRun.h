@@ -1,0 +1,218 @@
+// A level played headless through the real game: the app with its real content, sounds and
+// prefs in a throw-away folder, stepped one frame at a time, and a player's fingers on the
+// HUD's own widgets. Widgets are found by what their handlers do (a button whose click calls
+// "SwitchCamCount"), not by where the layout puts them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "level_ui/IngameUiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/SteeringWheel.h"
+
+namespace scenario {
+
+class LevelRun {
+public:
+    static constexpr int kFps = 30;
+
+    explicit LevelRun(int level) {
+        char pattern[] = "/tmp/tideway-level-XXXXXX";
+        prefsDir_ = mkdtemp(pattern);
+        args_ = {TIDEWAY_BINARY, "--headless", "--level", std::to_string(level), "--fps", std::to_string(kFps),
+                 "--data-dir", TIDEWAY_SOURCE_CONTENT, "--prefs-dir", prefsDir_};
+        std::vector<char*> argv;
+        for (auto& a : args_) {
+            argv.push_back(a.data());
+        }
+        started_ = app_.Init(static_cast<int>(argv.size()), argv.data()) == -1;
+        if (started_) {
+            Step(); // the level's first frame: the managers publish their instances then
+        }
+    }
+    ~LevelRun() {
+        app_.Quit();
+        std::error_code ec;
+        std::filesystem::remove_all(prefsDir_, ec);
+    }
+
+    bool started() const { return started_; }
+    platform::Engine& engine() { return app_.engine(); }
+    double time() { return engine().time().time; }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Step();
+        }
+    }
+    // Runs frames until `done` holds or `seconds` of game time have passed; true if it held.
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        const double until = time() + seconds;
+        while (time() < until) {
+            if (done()) {
+                return true;
+            }
+            Step();
+        }
+        return done();
+    }
+    void Seconds(double seconds) {
+        RunUntil([] { return false; }, seconds);
+    }
+
+    game::IngameUiManager& hud() {
+        auto* hud = game::IngameUiManager::instance.get();
+        EXPECT_NE(hud, nullptr) << "the level has no running HUD manager";
+        return *hud;
+    }
+    platform::GameObject& ship() { return *hud().playerObj; }
+
+    // Where the level stands, for failure messages.
+    std::string Status() {
+        auto* h = game::IngameUiManager::instance.get();
+        if (!h || !h->playerObj) {
+            return "(no HUD or ship)";
+        }
+        const platform::Vec3 p = h->playerObj->transform().position();
+        return "t=" + std::to_string(time()) + " ship at (" + std::to_string(p.x) + ", " + std::to_string(p.z) +
+               ") fuel " + std::to_string(h->newValue) + " hull " +
+               std::to_string(h->damageBar ? h->damageBar->fillAmount : -1.0f) + " coins " +
+               std::to_string(h->coins) + (h->isGameOver ? " over" : "") + (h->isFuelOver ? " fuel-out" : "") + "\n" +
+               hullLog_;
+    }
+
+    // --- fingers ------------------------------------------------------------------------------
+    void Down(int finger, platform::Vec2 at) { engine().input().FeedTouch(finger, platform::TouchPhase::Began, at); }
+    void Move(int finger, platform::Vec2 to) { engine().input().FeedTouch(finger, platform::TouchPhase::Moved, to); }
+    void Up(int finger, platform::Vec2 at) { engine().input().FeedTouch(finger, platform::TouchPhase::Ended, at); }
+    // A quick tap: down in one frame, up in the next.
+    void Tap(platform::Vec2 at, int finger = 9) {
+        Down(finger, at);
+        Step();
+        Up(finger, at);
+        Step();
+    }
+    void Tap(platform::GameObject& widget, int finger = 9) { Tap(Centre(widget), finger); }
+
+    static platform::Vec2 Centre(const platform::GameObject& widget) {
+        auto* rect = widget.GetComponent<platform::RectTransform>();
+        EXPECT_NE(rect, nullptr) << widget.name() << " is not an interface element";
+        return rect ? rect->WorldRect().center() : platform::Vec2{};
+    }
+
+    // The active button whose click calls `method` (with `argument`, when given).
+    platform::GameObject* ButtonCalling(const std::string& method, const std::string& argument = "") {
+        for (auto* button : engine().world().FindObjectsOfType<platform::Button>(false)) {
+            for (const auto& h : button->onClick) {
+                if (h.method == method && (argument.empty() || h.argument == argument)) {
+                    return &button->gameObject();
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // Every drop of the hull bar so far: when, where and how much, for failure messages.
+    const std::string& HullLog() const { return hullLog_; }
+
+private:
+    void Step() {
+        ASSERT_TRUE(app_.Iterate()) << "the game stopped";
+        auto* h = game::IngameUiManager::instance.get();
+        if (h && h->damageBar && h->playerObj) {
+            const float hull = h->damageBar->fillAmount;
+            if (hull < lastHull_ - 1e-4f) {
+                const platform::Vec3 p = h->playerObj->transform().position();
+                hullLog_ += "  hull " + std::to_string(lastHull_) + " -> " + std::to_string(hull) + " at t=" +
+                            std::to_string(time()) + " (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")\n";
+            }
+            lastHull_ = hull;
+        }
+    }
+
+    app::App app_;
+    std::string prefsDir_;
+    std::vector<std::string> args_;
+    bool started_ = false;
+    float lastHull_ = 1;
+    std::string hullLog_;
+};
+
+// Holds the wheel with one finger and the lever with another, as a player does: the wheel is
+// turned by moving the finger round its centre on the right-hand side (the wheel follows the
+// finger's turn), the lever by dragging along its track.
+class Helm {
+public:
+    explicit Helm(LevelRun& run) : run_(run) {}
+
+    void TakeWheel() {
+        auto* wheel = platform::SteeringWheel::Current();
+        ASSERT_NE(wheel, nullptr) << "the HUD has no steering wheel";
+        auto* rect = wheel->gameObject().GetComponent<platform::RectTransform>();
+        const platform::Rect r = rect->WorldRect();
+        centre_ = r.center();
+        radius_ = 0.4f * std::min(r.width, r.height);
+        fingerAngle_ = 90;
+        run_.Down(kWheelFinger, Around(fingerAngle_));
+        held_ = true;
+    }
+    // Steering −1 … +1, as far as a finger kept right of the centre can turn it (±85°).
+    void Steer(float value) {
+        if (!held_) {
+            return;
+        }
+        auto* wheel = platform::SteeringWheel::Current();
+        const float wantedAngle = std::clamp(value, -1.0f, 1.0f) * wheel->maximumSteeringAngle;
+        fingerAngle_ = std::clamp(90 + wantedAngle, 5.0f, 175.0f);
+        run_.Move(kWheelFinger, Around(fingerAngle_));
+    }
+    void ReleaseWheel() {
+        if (held_) {
+            run_.Up(kWheelFinger, Around(fingerAngle_));
+            held_ = false;
+        }
+    }
+
+    // Presses the lever's track at `value` (0 bottom, 1 top), drags there and lets go.
+    void SetLever(float value) {
+        auto* lever = run_.hud().MainViewScroll.get();
+        ASSERT_NE(lever, nullptr) << "the HUD has no throttle lever";
+        const platform::Rect r = lever->gameObject().GetComponent<platform::RectTransform>()->WorldRect();
+        const platform::Vec2 at{r.center().x, r.y + r.height * std::clamp(value, 0.0f, 1.0f)};
+        const platform::Vec2 beyond{at.x, value >= 1 ? r.y + r.height * 1.2f : value <= 0 ? r.y - r.height * 0.2f : at.y};
+        run_.Down(kLeverFinger, at);
+        run_.Frames(1);
+        run_.Move(kLeverFinger, beyond);
+        run_.Frames(1);
+        run_.Up(kLeverFinger, beyond);
+        run_.Frames(1);
+    }
+
+    static constexpr int kWheelFinger = 0;
+    static constexpr int kLeverFinger = 1;
+
+private:
+    platform::Vec2 Around(float degreesFromUp) const {
+        const float a = degreesFromUp * 3.14159265f / 180;
+        return {centre_.x + radius_ * std::sin(a), centre_.y + radius_ * std::cos(a)};
+    }
+
+    LevelRun& run_;
+    platform::Vec2 centre_;
+    float radius_ = 100;
+    float fingerAngle_ = 90;
+    bool held_ = false;
+};
+
+} // namespace scenario
