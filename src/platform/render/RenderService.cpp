@@ -69,6 +69,18 @@ void RenderService::Draw() {
             p->Simulate(dt);
         }
     }
+    if (PlansOnlyWhenAsked()) {
+        planPending_ = true;
+        frameMsLastFrame_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return;
+    }
+    PlanAndRender();
+    frameMsLastFrame_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RenderService::PlanAndRender() {
+    planPending_ = false;
+    World& world = engine_.world();
     const int w = engine_.input().ScreenWidth(), h = engine_.input().ScreenHeight();
     plan_ = BuildFramePlan(world, w, h);
 
@@ -80,7 +92,6 @@ void RenderService::Draw() {
         p->BuildOverlay(overlay_, w, h);
     }
     drawCallsLastFrame_ = Render(plan_, overlay_);
-    frameMsLastFrame_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 int NullRenderer::Render(const FramePlan& plan, const DrawList2D& overlay) {
