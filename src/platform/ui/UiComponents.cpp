@@ -3,6 +3,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/AxisScrollbarHandler.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonKey.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/SteeringWheel.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ValueKeys.h"
 
 namespace platform {
 
@@ -24,6 +26,8 @@ void RegisterUiComponents() {
     r.Register<Scrollbar>("Scrollbar");
     r.Register<AxisScrollbarHandler>("AxisScrollbarHandler");
     r.Register<SteeringWheel>("SteeringWheel");
+    r.Register<ButtonKey>("ButtonKey");
+    r.Register<ValueKeys>("ValueKeys");
 }
 
 } // namespace platform
