@@ -7,6 +7,7 @@
 #include "core/SoundManager.h"
 #include "frontend/LevelSelectionScript.h"
 #include "level_ui/HelpManager.h"
+#include "platform/ui/AxisScrollbarHandler.h"
 #include "platform/water/Buoyancy.h"
 #include "ship/BoatController.h"
 
@@ -352,6 +353,23 @@ void IngameUiManager::fadeIn(float newvalue) {
 void IngameUiManager::fadeOut(float newvalue) {
     if (Image* overlay = blackBG ? blackBG->GetComponent<Image>() : nullptr) {
         overlay->color = Color(0, 0, 0, newvalue);
+    }
+}
+
+void IngameUiManager::StopThrottle() {
+    Scrollbar* main = MainViewScroll.get();
+    if (main) {
+        if (auto* axisInput = main->GetComponent<AxisScrollbarHandler>()) {
+            axisInput->HandleInput(0.5f);
+        } else {
+            LogWarning(World::PathOf(main->gameObject()) +
+                       ": the main throttle lever has no AxisScrollbarHandler; the throttle axis is left as it is");
+        }
+    }
+    for (Scrollbar* lever : {main, CabinViewScroll.get()}) {
+        if (lever) {
+            lever->SetValue(0.5f);
+        }
     }
 }
 

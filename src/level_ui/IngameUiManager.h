@@ -72,6 +72,11 @@ public:
     void fadeIn(float newvalue);
     void fadeOut(float newvalue);
 
+    // Puts the throttle to stop the way the end screens and collisions do: the main lever's
+    // axis input is given 0.5 (the axis reads 0), then both levers are moved to 0.5, their
+    // change handlers running. Levers that are not there are skipped.
+    void StopThrottle();
+
 private:
     void SpawnPlayer();
     void WarnAboutMissingParts() const;

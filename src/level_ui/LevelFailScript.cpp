@@ -27,7 +27,7 @@ void LevelFailScript::Reflect(Registrar<LevelFailScript>& r) {
 
 void LevelFailScript::OnEnable() {
     if (IngameUiManager* hud = IngameUiManager::instance.get()) {
-        SetThrottleNeutral(*hud);
+        hud->StopThrottle();
         showLevelfailedText(hud->levelFailText);
     } else {
         LogError(World::PathOf(gameObject()) +
@@ -70,22 +70,6 @@ void LevelFailScript::PopIn(const ObjectRef& object, const char* field, float de
     } else {
         LogError(World::PathOf(gameObject()) + ": LevelFailScript." + field +
                  " is not set; it cannot pop in");
-    }
-}
-
-void LevelFailScript::SetThrottleNeutral(IngameUiManager& hud) {
-    if (Scrollbar* main = hud.MainViewScroll.get()) {
-        if (auto* axisInput = main->GetComponent<AxisScrollbarHandler>()) {
-            axisInput->HandleInput(0.5f);
-        } else {
-            LogWarning(World::PathOf(gameObject()) + ": the main throttle lever " +
-                       World::PathOf(main->gameObject()) +
-                       " has no AxisScrollbarHandler; the throttle axis is left as it is");
-        }
-        main->SetValue(0.5f);
-    }
-    if (Scrollbar* cabin = hud.CabinViewScroll.get()) {
-        cabin->SetValue(0.5f);
     }
 }
 

@@ -31,7 +31,6 @@ public:
 
 private:
     void PopIn(const ObjectRef& object, const char* field, float delay, const char* ease);
-    void SetThrottleNeutral(IngameUiManager& hud);
 };
 
 } // namespace game

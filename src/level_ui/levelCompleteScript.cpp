@@ -50,7 +50,7 @@ void levelCompleteScript::Awake() {
 
 void levelCompleteScript::Start() {
     if (IngameUiManager* hud = Hud()) {
-        SetThrottleNeutral(*hud);
+        hud->StopThrottle();
         hud->total_coins = NormalPayout(hud->coins, hud->bonus_coins);
     }
     if (Text* bonus = bonusText.get()) {
@@ -230,22 +230,6 @@ void levelCompleteScript::ShowStar(size_t index) {
         star->SetActive(true);
     } else {
         Missing("stars[" + std::to_string(index) + "]", "that star is not shown");
-    }
-}
-
-void levelCompleteScript::SetThrottleNeutral(IngameUiManager& hud) {
-    if (Scrollbar* main = hud.MainViewScroll.get()) {
-        if (auto* axisInput = main->GetComponent<AxisScrollbarHandler>()) {
-            axisInput->HandleInput(0.5f);
-        } else {
-            LogWarning(World::PathOf(gameObject()) + ": the main throttle lever " +
-                       World::PathOf(main->gameObject()) +
-                       " has no AxisScrollbarHandler; the throttle axis is left as it is");
-        }
-        main->SetValue(0.5f);
-    }
-    if (Scrollbar* cabin = hud.CabinViewScroll.get()) {
-        cabin->SetValue(0.5f);
     }
 }
 

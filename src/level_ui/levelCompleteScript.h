@@ -52,7 +52,6 @@ private:
     void StartScoreCount();
     void AddToBalance(int amount);
     void ShowStar(size_t index);
-    void SetThrottleNeutral(IngameUiManager& hud);
     // The level's tally lives on the HUD; without one the screen counts 0 (logged once).
     IngameUiManager* Hud();
     int Coins();

@@ -108,18 +108,6 @@ void Remove(Collider& trigger) {
 
 // Neutral throttle as a collision leaves it: the axis through the main lever's handler, then
 // both levers shown in the middle.
-void StopThrottle(IngameUiManager& hud) {
-    Scrollbar* main = hud.MainViewScroll.get();
-    if (auto* handler = main ? main->GetComponent<AxisScrollbarHandler>() : nullptr) {
-        handler->HandleInput(0.5f);
-    }
-    for (Scrollbar* lever : {main, hud.CabinViewScroll.get()}) {
-        if (lever) {
-            lever->SetValue(0.5f);
-        }
-    }
-}
-
 // The marker's renderer may sit on a child of "ParkHere"; it gets a material of its own.
 void TintParking(IngameUiManager& hud, Color tint) {
     GameObject* marker = hud.parking.get();
@@ -275,7 +263,7 @@ void BoatController::PlayerCollision(const Collision& collision) {
     if (hud) {
         hud->damageControl(row.damage);
         if (row.stopsThrottle) {
-            StopThrottle(*hud);
+            hud->StopThrottle();
         }
     }
     if (row.drag != kKeepDrag) {

@@ -1,0 +1,499 @@
+// The first level as the game ships it: Level1 loaded from the real content with every asset,
+// run through the engine, and checked for what the code finds by name, tag and field: the
+// start, the parking area and its trigger, the pick-ups, the rival, the route markers, the
+// HUD's wiring and its screens. A few scenes are played out to show that the wiring works.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "cameras/CamSwitchManager.h"
+#include "core/GameClips.h"
+#include "frontend/LevelSelectionScript.h"
+#include "level_ui/IngameUiManager.h"
+#include "level_ui/LevelFailScript.h"
+#include "level_ui/Pause.h"
+#include "level_ui/levelCompleteScript.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/RecordingBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/AxisScrollbarHandler.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/UiService.h"
+#include "ship/BoatController.h"
+#include "ship/HullGenerator.h"
+
+namespace {
+
+using game::IngameUiManager;
+using platform::GameObject;
+using platform::Vec3;
+
+std::string Where(const GameObject* o) { return o ? platform::World::PathOf(*o) : std::string("(none)"); }
+
+// The assets the app registers at start-up, once per test binary: the level names them all.
+void RegisterAssetsOnce(platform::Engine& engine) {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    platform::RegisterPrimitiveMeshes();
+    platform::RegisterDefaultFonts();
+    EXPECT_TRUE(platform::LoadMaterials(engine.content()));
+    EXPECT_TRUE(platform::LoadSprites(engine.content()));
+    EXPECT_TRUE(game::RegisterHullMeshes(engine.content()));
+    const std::filesystem::path build = std::filesystem::path(TIDEWAY_BINARY).parent_path();
+    game::RegisterGameClips((build / "sounds").string());
+    game::RegisterCaptainClips((build / "voice").string());
+}
+
+class Level1Content : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::RegisterGameBehaviours();
+        IngameUiManager::instance = nullptr;
+        game::CamSwitchManager::instance = nullptr;
+        game::LevelSelectionScript::levelIndexNo = 1;
+        ASSERT_TRUE(engine.OpenContent(TIDEWAY_SOURCE_CONTENT));
+        RegisterAssetsOnce(engine);
+        engine.input().SetScreenSize(1920, 1080);
+        engine.AddService(&physics);
+        engine.AddService(&audio);
+        platform::TakeLoggedProblems();
+        ASSERT_TRUE(engine.LoadSceneNow("Level1")) << engine.LastLoadError();
+        engine.Frame(1.0 / 60);
+        hud = IngameUiManager::instance.get();
+        ASSERT_NE(hud, nullptr) << "the level's HUD manager did not start";
+    }
+    void TearDown() override {
+        engine.RemoveService(&audio);
+        engine.RemoveService(&physics);
+        // The level's sky and fog are process-wide; later suites expect the defaults.
+        platform::RenderSettings::ResetToDefaults();
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine.Frame(1.0 / 60);
+        }
+    }
+    GameObject* Path(const std::string& path) { return engine.world().FindPath(path); }
+    std::vector<GameObject*> Tagged(const std::string& tag) {
+        std::vector<GameObject*> out;
+        for (GameObject* o : engine.world().SceneObjects()) {
+            if (o->CompareTag(tag)) {
+                out.push_back(o);
+            }
+        }
+        return out;
+    }
+    std::vector<GameObject*> Named(const std::string& name) {
+        std::vector<GameObject*> out;
+        for (GameObject* o : engine.world().SceneObjects()) {
+            if (o->name() == name) {
+                out.push_back(o);
+            }
+        }
+        return out;
+    }
+    // The route markers Route/R1, R2, … in order.
+    std::vector<Vec3> Route() {
+        std::vector<Vec3> points;
+        for (int i = 1; GameObject* marker = Path("Route/R" + std::to_string(i)); ++i) {
+            points.push_back(marker->transform().position());
+        }
+        return points;
+    }
+    GameObject& Ship() { return *hud->playerObj; }
+    // Puts the ship somewhere at rest, as if it had sailed there.
+    void Place(Vec3 at) {
+        Ship().transform().SetPosition(at);
+        if (auto* body = Ship().GetComponent<platform::Rigidbody>()) {
+            body->SetVelocity(Vec3{});
+            body->SetAngularVelocity(Vec3{});
+        }
+    }
+
+    platform::Engine engine;
+    platform::PhysicsService physics{&engine};
+    platform::AudioService audio{std::make_unique<platform::RecordingBackend>()};
+    platform::NullRenderer renderer{engine};
+    platform::UiService ui{engine};
+    IngameUiManager* hud = nullptr;
+};
+
+TEST_F(Level1Content, LoadsAndStartsWithoutErrors) {
+    Frames(30);
+    for (const platform::LogLine& line : platform::TakeLoggedProblems()) {
+        // The desktop build has no ad mediation here; everything else is a fault in the level.
+        if (line.text.find("AdMobAds") != std::string::npos) {
+            continue;
+        }
+        ADD_FAILURE() << (line.level == platform::LogLevel::Error ? "error: " : "warning: ") << line.text;
+    }
+}
+
+// Everything the code finds by name must exist once, with the shape it expects.
+TEST_F(Level1Content, HoldsTheObjectsTheCodeFindsByName) {
+    for (const char* name : {"PlayerPos", "ParkHere", "Front", "arrow", "DestinationTrigger", "AIShip", "OrbitCamera",
+                             "TopCamera", "CabinCanvas", "CamSwitchManager"}) {
+        EXPECT_EQ(Named(name).size(), 1u) << "expected one object named \"" << name << "\"";
+    }
+    GameObject* front = Path("ParkHere/Front");
+    ASSERT_NE(front, nullptr) << "\"Front\" belongs under \"ParkHere\"";
+    auto* box = front->GetComponent<platform::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_GE(box->size.x, 15.0f) << "the berth must be wide enough to stop in";
+    EXPECT_GE(box->size.z, 25.0f);
+    auto* destination = Path("DestinationTrigger")->GetComponent<platform::BoxCollider>();
+    ASSERT_NE(destination, nullptr);
+    EXPECT_TRUE(destination->isTrigger);
+    const float toBerth = Vec3::Distance(Path("DestinationTrigger")->transform().position(), front->transform().position());
+    EXPECT_GT(toBerth, 90.0f);
+    EXPECT_LT(toBerth, 160.0f);
+
+    EXPECT_EQ(Path("ParkHere")->tag(), "Parking");
+    // The ship tints the first renderer under "ParkHere": that must be the translucent marker.
+    auto* marker = Path("ParkHere")->GetComponentInChildren<platform::MeshRenderer>(true);
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(marker->sharedMaterial(), nullptr);
+    EXPECT_EQ(marker->sharedMaterial()->name, "ParkMarker");
+    platform::Color tint = marker->sharedMaterial()->GetColor("_TintColor");
+    EXPECT_EQ(tint, platform::Color(0, 1, 1, 0.3f)) << "the marker starts cyan";
+
+    auto* arrow = Path("arrow")->GetComponent<platform::MeshRenderer>();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(arrow->enabled()) << "the destination arrow is shown only by the tutorial";
+
+    GameObject* orbit = Path("OrbitCamera");
+    EXPECT_NE(orbit->GetComponent("Orbit"), nullptr);
+    EXPECT_NE(orbit->GetComponent("AudioListener"), nullptr);
+    EXPECT_NE(orbit->GetComponent<platform::Camera>(), nullptr);
+    EXPECT_FALSE(Path("TopCamera")->activeSelf());
+}
+
+// Tags the ship's contact code tests for, and how many the level needs of each.
+TEST_F(Level1Content, TagsMatchWhatTheShipReactsTo) {
+    struct Row {
+        const char* tag;
+        size_t atLeast, atMost;
+        bool trigger;
+    };
+    const Row rows[] = {
+        {"Medal", 3, 3, true}, {"Fuel", 1, 9, true}, {"Ai", 1, 1, false}, {"Bouy", 4, 99, false},
+        {"ParkingArea", 1, 9, false}, {"Parking", 1, 1, false},
+    };
+    for (const Row& row : rows) {
+        auto objects = Tagged(row.tag);
+        EXPECT_GE(objects.size(), row.atLeast) << row.tag;
+        EXPECT_LE(objects.size(), row.atMost) << row.tag;
+        if (std::string(row.tag) == "Parking") {
+            continue; // a group: its parts carry the colliders
+        }
+        for (GameObject* o : objects) {
+            auto* collider = o->GetComponent<platform::Collider>();
+            ASSERT_NE(collider, nullptr) << Where(o) << " (" << row.tag << ") has no collider";
+            EXPECT_EQ(collider->isTrigger, row.trigger) << Where(o) << " (" << row.tag << ")";
+        }
+    }
+    EXPECT_EQ(Tagged("Ai").front()->name(), "AIShip");
+    EXPECT_EQ(Tagged("Medal").size(), hud->starTray.size()) << "one tray slot per medal";
+}
+
+TEST_F(Level1Content, TheRivalWaitsWithWaypointsAndATriggerToStartIt) {
+    GameObject* rival = Path("AIShip");
+    auto* boat = rival->GetComponent<game::BoatController>();
+    ASSERT_NE(boat, nullptr);
+    EXPECT_FALSE(boat->isPlayer);
+    EXPECT_FALSE(boat->enabled()) << "the rival starts when the player passes its trigger";
+    ASSERT_FALSE(boat->wayPoint.empty());
+    for (size_t i = 0; i < boat->wayPoint.size(); ++i) {
+        EXPECT_NE(boat->wayPoint[i].get(), nullptr) << "waypoint " << i << " is not set";
+    }
+    ASSERT_NE(boat->_crackers.get(), nullptr);
+    EXPECT_FALSE(boat->_crackers->activeSelf()) << "the rival's explosion waits for a wreck";
+    EXPECT_NE(boat->_Particle.get(), nullptr);
+    EXPECT_EQ(boat->particleMat.get(), nullptr) << "the foam materials are shared with the player's ship";
+
+    bool triggered = false;
+    for (GameObject* o : engine.world().SceneObjects()) {
+        if (o->GetComponent("AiTrigger")) {
+            auto* c = o->GetComponent<platform::Collider>();
+            EXPECT_TRUE(c && c->isTrigger) << Where(o);
+            triggered = true;
+        }
+    }
+    EXPECT_TRUE(triggered) << "nothing starts the rival";
+}
+
+// The route markers run from the start to the middle of the berth, past every pick-up, and
+// the water between them is clear of anything solid for a ship's breadth on each side.
+TEST_F(Level1Content, TheRouteRunsClearFromThePierToTheBerth) {
+    const std::vector<Vec3> route = Route();
+    ASSERT_GE(route.size(), 3u);
+    EXPECT_LT(Vec3::Distance(route.front(), Path("PlayerPos")->transform().position()), 30.0f);
+    GameObject* front = Path("ParkHere/Front");
+    Vec3 inBerth = front->transform().InverseTransformPoint(route.back());
+    auto* berth = front->GetComponent<platform::BoxCollider>();
+    EXPECT_LT(std::fabs(inBerth.x), berth->size.x / 2) << "the last marker must lie inside \"Front\"";
+    EXPECT_LT(std::fabs(inBerth.z), berth->size.z / 2) << "the last marker must lie inside \"Front\"";
+
+    float length = 0;
+    for (size_t i = 1; i < route.size(); ++i) {
+        length += Vec3::Distance(route[i - 1], route[i]);
+    }
+    EXPECT_GT(length, 800.0f);
+    EXPECT_LT(length, 1250.0f);
+    // At the ship's 9 m/s the tank (200 s) must last the whole way with a margin.
+    EXPECT_LT(length / 9.0f, 160.0f) << "a full-throttle run would need " << length / 9.0f << " s of fuel";
+
+    for (const char* tag : {"Medal", "Fuel"}) {
+        for (GameObject* pickup : Tagged(tag)) {
+            float nearest = 1e9f;
+            const Vec3 p = pickup->transform().position();
+            for (size_t i = 1; i < route.size(); ++i) {
+                const Vec3 a = route[i - 1], ab = route[i] - route[i - 1];
+                const float t = std::clamp(Vec3::Dot(p - a, ab) / Vec3::Dot(ab, ab), 0.0f, 1.0f);
+                nearest = std::min(nearest, Vec3::Distance(p, a + ab * t));
+            }
+            EXPECT_LT(nearest, 3.0f) << Where(pickup) << " lies " << nearest << " m off the route";
+        }
+    }
+
+    Frames(2); // the static scenery is in the physics world after the first steps
+    for (size_t i = 1; i < route.size(); ++i) {
+        const Vec3 along = route[i] - route[i - 1];
+        const float distance = along.Magnitude();
+        const Vec3 dir = along / distance;
+        const Vec3 side = Vec3::Cross(Vec3::Up(), dir).Normalized();
+        for (float offset : {-3.5f, 0.0f, 3.5f}) {
+            const Vec3 from = route[i - 1] + side * offset + Vec3{0, 0.5f, 0};
+            platform::RaycastHit hit;
+            if (platform::Physics::Raycast(from, dir, distance, hit) && hit.gameObject != &Ship()) {
+                ADD_FAILURE() << "the route from R" << i << " to R" << i + 1 << " (offset " << offset
+                              << ") runs into " << Where(hit.gameObject) << " at " << hit.distance << " m";
+            }
+        }
+    }
+}
+
+// Every reference of the HUD manager, its screens and the view switcher points at an object.
+TEST_F(Level1Content, TheHudAndItsScreensAreFullyWired) {
+    EXPECT_NE(hud->fuelBar.get(), nullptr);
+    ASSERT_NE(hud->damageBar.get(), nullptr);
+    EXPECT_FLOAT_EQ(hud->damageBar->fillAmount, 1.0f);
+    EXPECT_EQ(hud->fuelBar->type, platform::ImageType::Filled);
+    EXPECT_EQ(hud->damageBar->type, platform::ImageType::Filled);
+    EXPECT_NE(hud->captainsSpeechText.get(), nullptr);
+    EXPECT_NE(hud->PopUpAnimator.get(), nullptr);
+    EXPECT_EQ(hud->playerPos.get(), Path("PlayerPos"));
+    EXPECT_EQ(hud->parking.get(), Path("ParkHere"));
+    EXPECT_EQ(hud->arrow.get(), Path("arrow"));
+    ASSERT_NE(hud->playerObj.get(), nullptr);
+    EXPECT_EQ(hud->playerObj->tag(), "Player");
+    EXPECT_GE(hud->captainVoiceTiming, 1);
+    EXPECT_GT(hud->bonus_coins, 0);
+
+    ASSERT_NE(hud->blackBG.get(), nullptr);
+    auto* fade = hud->blackBG->GetComponent<platform::Image>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->color, platform::Color(0, 0, 0, 1)) << "the picture starts black and fades in";
+    EXPECT_FALSE(fade->raycastTarget) << "the fade must not swallow touches";
+
+    ASSERT_NE(hud->star.get(), nullptr);
+    ASSERT_NE(hud->fuelObj.get(), nullptr);
+    EXPECT_FALSE(hud->star->enabled());
+    EXPECT_FALSE(hud->fuelObj->enabled());
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(hud->starTray[i].get(), nullptr) << "starTray " << i;
+        ASSERT_NE(hud->starflash[i].get(), nullptr) << "starflash " << i;
+        ASSERT_NE(hud->starObj[i].get(), nullptr) << "starObj " << i;
+        EXPECT_FALSE(hud->starflash[i]->enabled()) << "starflash " << i;
+        EXPECT_FALSE(hud->starObj[i]->activeSelf()) << "starObj " << i;
+        // The flying star's local target is a slot's local position: they must share a parent.
+        EXPECT_EQ(hud->starTray[i]->transform().parent(), hud->star->transform().parent()) << "starTray " << i;
+    }
+    EXPECT_EQ(hud->fuelObj->transform().parent(), hud->fuelBar->transform().parent());
+
+    for (platform::Scrollbar* lever : {hud->MainViewScroll.get(), hud->CabinViewScroll.get()}) {
+        ASSERT_NE(lever, nullptr);
+        EXPECT_EQ(lever->direction, platform::UiDirection::BottomToTop) << Where(&lever->gameObject());
+        EXPECT_FLOAT_EQ(lever->value, 0.5f) << Where(&lever->gameObject());
+        auto* axis = lever->gameObject().GetComponent<platform::AxisScrollbarHandler>();
+        ASSERT_NE(axis, nullptr) << Where(&lever->gameObject());
+        EXPECT_EQ(axis->axisName, "Vertical");
+    }
+    EXPECT_EQ(hud->CabinViewScroll->name(), "Throttle");
+    for (const auto& hidden : hud->UI_To_Hide) {
+        EXPECT_NE(hidden.get(), nullptr);
+    }
+    bool mainLeverHides = false;
+    for (const auto& hidden : hud->UI_To_Hide) {
+        mainLeverHides = mainLeverHides || hud->MainViewScroll->transform().IsChildOf(hidden->transform());
+    }
+    EXPECT_TRUE(mainLeverHides) << "the main lever should give way to the cabin's in the cabin view";
+
+    GameObject* complete = hud->levelCompleteScreen.get();
+    ASSERT_NE(complete, nullptr);
+    EXPECT_FALSE(complete->activeSelf());
+    auto* scoring = complete->GetComponent<game::levelCompleteScript>();
+    ASSERT_NE(scoring, nullptr);
+    EXPECT_NE(scoring->scoreText.get(), nullptr);
+    EXPECT_NE(scoring->totalScoreText.get(), nullptr);
+    EXPECT_NE(scoring->bonusText.get(), nullptr);
+    EXPECT_NE(scoring->x3Button.get(), nullptr);
+    ASSERT_NE(scoring->levelUpPopUp.get(), nullptr);
+    EXPECT_EQ(scoring->levelUpPopUp->transform().localScale().x, 0.0f);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(scoring->stars[i].get(), nullptr);
+        EXPECT_FALSE(scoring->stars[i]->activeSelf());
+        ASSERT_NE(scoring->levelCompleteBtn[i].get(), nullptr);
+        EXPECT_EQ(scoring->levelCompleteBtn[i]->transform().localScale().x, 0.0f);
+    }
+
+    GameObject* failed = hud->levelFailedScreen.get();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_FALSE(failed->activeSelf());
+    auto* failure = failed->GetComponent<game::LevelFailScript>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_NE(failure->levelFailedText.get(), nullptr);
+    for (GameObject* o : {failure->levelfailedPopUp.get(), failure->retryBtn.get(), failure->homeBtn.get()}) {
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->transform().localScale().x, 0.0f) << Where(o);
+    }
+
+    auto pauses = engine.world().FindObjectsOfType<game::Pause>(true);
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_FALSE(pauses[0]->gameObject().activeSelf());
+    for (GameObject* o : {pauses[0]->PauseMenu.get(), pauses[0]->homeBtn.get(), pauses[0]->retryBtn.get(),
+                          pauses[0]->resumeBtn.get()}) {
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->transform().localScale().x, 0.0f) << Where(o);
+    }
+
+    auto* views = game::CamSwitchManager::instance.get();
+    ASSERT_NE(views, nullptr);
+    EXPECT_EQ(views->top_camera.get(), Path("TopCamera"));
+    ASSERT_NE(views->RadarCam.get(), nullptr);
+    const platform::ViewportRect radar = views->RadarCam->rect;
+    EXPECT_FLOAT_EQ(radar.x, 0.8f);
+    EXPECT_FLOAT_EQ(radar.y, 0.6f);
+    EXPECT_FLOAT_EQ(radar.width, 1.0f);
+    EXPECT_FLOAT_EQ(radar.height, 0.3f);
+    EXPECT_NE(views->cabin_camera.get(), nullptr) << "the ship's \"CabinCam\" was not found";
+    EXPECT_NE(views->BodyMesh.get(), nullptr) << "the ship's \"Cabin\" was not found";
+}
+
+// Every button handler in the level names an object, a component on it and a method that
+// component has; and the buttons the HUD and its screens need are there.
+TEST_F(Level1Content, EveryButtonCallsSomethingThatExists) {
+    std::multiset<std::string> calls;
+    for (auto* button : engine.world().FindObjectsOfType<platform::Button>(true)) {
+        for (const platform::UiHandler& h : button->onClick) {
+            const std::string where = Where(&button->gameObject()) + " → " + h.component + "." + h.method;
+            GameObject* target = h.target.get();
+            ASSERT_NE(target, nullptr) << where << ": no target";
+            if (h.method == "SetActive") {
+                calls.insert("SetActive " + target->name() + " " + h.argument);
+                continue;
+            }
+            platform::Component* c = target->GetComponent(h.component);
+            ASSERT_NE(c, nullptr) << where << ": " << Where(target) << " has no " << h.component;
+            EXPECT_NE(c->Type().FindMethod(h.method), nullptr) << where << ": no such method";
+            calls.insert(h.component + "." + h.method + (h.argument.empty() ? "" : " " + h.argument));
+        }
+    }
+    for (const char* needed :
+         {"IngameUiManager.OnButtonClick stopBtn", "IngameUiManager.OnButtonClick hornBtn",
+          "AxisScrollbarHandler.HandleInput 0.5", "IngameUiManager.SwitchCamCount", "IngameUiManager.OnPause",
+          "SetActive PausePanel true", "IngameUiManager.OnButtonClick pCLOSE", "levelCompleteScript.OnButtonClick HOME",
+          "levelCompleteScript.OnButtonClick RETRY", "levelCompleteScript.OnButtonClick NEXT",
+          "LevelFailScript.OnButtonClick RETRY", "LevelFailScript.OnButtonClick HOME",
+          "LevelFailScript.OnButtonClick NEXT", "Pause.Resume", "Pause.Retry", "Pause.Exit"}) {
+        EXPECT_EQ(calls.count(needed), 1u) << "expected one button calling " << needed;
+    }
+    GameObject* cabin = Path("CabinCanvas");
+    ASSERT_NE(cabin, nullptr);
+    std::set<std::string> cabinButtons;
+    for (auto* button : cabin->GetComponentsInChildren<platform::Button>(true)) {
+        cabinButtons.insert(button->name());
+    }
+    EXPECT_EQ(cabinButtons, (std::set<std::string>{"StopButton", "HornBtn"}));
+}
+
+// The main view's stop button stops through its wiring alone: the axis to zero and the lever
+// back to the middle.
+TEST_F(Level1Content, TheStopButtonStopsTheShipAndCentresTheLever) {
+    platform::Scrollbar* lever = hud->MainViewScroll.get();
+    ASSERT_NE(lever, nullptr);
+    lever->SetValue(1);
+    Frames(1);
+    ASSERT_FLOAT_EQ(engine.input().Axes().Get("Vertical"), 1.0f);
+    platform::Button* stop = nullptr;
+    for (auto* button : engine.world().FindObjectsOfType<platform::Button>()) {
+        for (const auto& h : button->onClick) {
+            if (h.method == "OnButtonClick" && h.argument == "stopBtn") {
+                stop = button;
+            }
+        }
+    }
+    ASSERT_NE(stop, nullptr);
+    stop->InvokeClick();
+    Frames(1);
+    EXPECT_FLOAT_EQ(engine.input().Axes().Get("Vertical"), 0.0f);
+    EXPECT_FLOAT_EQ(lever->value, 0.5f);
+}
+
+// The level's triggers do their jobs with the real ship: a medal is taken, the rival is set
+// going, and stopping inside the berth ends the level.
+TEST_F(Level1Content, TheShipTakesAMedalStartsTheRivalAndParks) {
+    GameObject* medal = Tagged("Medal").front();
+    Place(medal->transform().position());
+    Frames(10);
+    EXPECT_EQ(hud->coins, 100);
+
+    GameObject* start = nullptr;
+    for (GameObject* o : engine.world().SceneObjects()) {
+        if (o->GetComponent("AiTrigger")) {
+            start = o;
+        }
+    }
+    ASSERT_NE(start, nullptr);
+    Place(start->transform().position());
+    Frames(10);
+    EXPECT_TRUE(Path("AIShip")->GetComponent<game::BoatController>()->enabled());
+
+    Place(Path("ParkHere/Front")->transform().position());
+    Frames(10);
+    EXPECT_TRUE(hud->isGameOver) << "the ship at rest in \"Front\" should have parked";
+    Frames(4 * 60);
+    EXPECT_TRUE(hud->levelCompleteScreen->activeSelf());
+}
+
+} // namespace
