@@ -68,6 +68,14 @@ void SoundManager::OneShot(Source& source, Sounds sound, bool unmuteFirst) {
     if (unmuteFirst) {
         s->mute = false;
     }
+    if (s->loop) {
+        // A scene that sets a sound's source to loop (the sea under a whole level) wants it
+        // to go on: a one-shot would fall silent at the clip's end.
+        if (!s->isPlaying()) {
+            s->Play();
+        }
+        return;
+    }
     s->PlayOneShot(s->clip);
 }
 

@@ -138,6 +138,22 @@ TEST_F(SoundManagerTest, TheTwoLoopsReplaceEachOtherAndTheMenuLoopDoesNotRestart
     EXPECT_FALSE(manager->ingameBgSound->isPlaying());
 }
 
+TEST_F(SoundManagerTest, ASoundWhoseSourceTheSceneLoopsKeepsGoing) {
+    manager->PlayOneShot(Sounds::SEASOUNDEFFECT);
+    auto plays = Plays();
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_TRUE(plays[0].label.oneShot) << "as the template has it, the sea is a one-shot";
+
+    manager->SeaSound->loop = true; // a level that wants the sea under the whole level
+    manager->PlayOneShot(Sounds::SEASOUNDEFFECT);
+    plays = Plays();
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_FALSE(plays[0].label.oneShot);
+    EXPECT_TRUE(manager->SeaSound->isPlaying());
+    manager->PlayOneShot(Sounds::SEASOUNDEFFECT);
+    EXPECT_TRUE(Plays().empty()) << "a playing loop is not started again";
+}
+
 TEST_F(SoundManagerTest, MusicSettingSetsTheListenerVolumeForEverySound) {
     struct Case {
         const char* what;
