@@ -9,15 +9,6 @@
 #include <utility>
 
 namespace platform::ads {
-namespace {
-
-// Services by engine; a service is listed from its construction to its destruction.
-std::vector<std::pair<Engine*, AdMediation*>>& Registry() {
-    static std::vector<std::pair<Engine*, AdMediation*>> services;
-    return services;
-}
-
-} // namespace
 
 AdMediation::AdMediation(Engine& engine) : AdMediation(engine, AdSettings::FromContent(engine.content())) {}
 
@@ -26,25 +17,16 @@ AdMediation::AdMediation(Engine& engine, AdSettings settings, ProviderFactory fa
     if (!factory_) {
         factory_ = [](Engine& e, const AdSettings& s) { return std::make_unique<LocalAdProvider>(e, s); };
     }
-    Registry().push_back({&engine, this});
     engine.AddService(this);
 }
 
 AdMediation::~AdMediation() {
-    auto& r = Registry();
-    r.erase(std::remove_if(r.begin(), r.end(), [this](const auto& p) { return p.second == this; }), r.end());
     engine_.RemoveService(this);
 }
 
 AdMediation* AdMediation::Current() {
     Engine* e = Engine::CurrentOrNull();
-    const auto& r = Registry();
-    for (auto it = r.rbegin(); it != r.rend(); ++it) {
-        if (it->first == e) {
-            return it->second;
-        }
-    }
-    return nullptr;
+    return e ? e->FindService<AdMediation>() : nullptr;
 }
 
 AdManagerHandle AdMediation::BuildManager(int idIndex, const ConsentFlow& consent) {

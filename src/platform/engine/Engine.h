@@ -68,6 +68,16 @@ public:
     SceneLoader& loader() { return loader_; }
     void AddService(EngineService* service) { services_.push_back(service); }
     void RemoveService(EngineService* service);
+    // The newest service of a kind added to this engine, or nullptr.
+    template <class T>
+    T* FindService() const {
+        for (auto it = services_.rbegin(); it != services_.rend(); ++it) {
+            if (auto* service = dynamic_cast<T*>(*it)) {
+                return service;
+            }
+        }
+        return nullptr;
+    }
 
 private:
     void EnterScene(std::vector<GameObject*> roots, const std::string& name);

@@ -9,35 +9,18 @@
 #include "platform/render/RenderSettings.h"
 
 namespace platform {
-namespace {
-std::map<Engine*, RenderService*>& ServicesByEngine() {
-    static std::map<Engine*, RenderService*> services;
-    return services;
-}
-} // namespace
 
 RenderService::RenderService(Engine& engine) : engine_(engine) {
     engine_.AddService(this);
-    ServicesByEngine()[&engine_] = this;
 }
 
 RenderService::~RenderService() {
     engine_.RemoveService(this);
-    auto& map = ServicesByEngine();
-    auto it = map.find(&engine_);
-    if (it != map.end() && it->second == this) {
-        map.erase(it);
-    }
 }
 
 RenderService* RenderService::Current() {
     Engine* e = Engine::CurrentOrNull();
-    if (!e) {
-        return nullptr;
-    }
-    auto& map = ServicesByEngine();
-    auto it = map.find(e);
-    return it == map.end() ? nullptr : it->second;
+    return e ? e->FindService<RenderService>() : nullptr;
 }
 
 void RenderService::AddOverlayProducer(OverlayProducer* producer) {

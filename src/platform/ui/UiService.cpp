@@ -15,12 +15,6 @@
 namespace platform {
 namespace {
 
-// Services by engine; a service is listed from its construction to its destruction.
-std::vector<std::pair<Engine*, UiService*>>& Registry() {
-    static std::vector<std::pair<Engine*, UiService*>> services;
-    return services;
-}
-
 IPointerHandler* AsHandler(Component* c) {
     return c ? dynamic_cast<IPointerHandler*>(c) : nullptr;
 }
@@ -28,25 +22,16 @@ IPointerHandler* AsHandler(Component* c) {
 } // namespace
 
 UiService::UiService(Engine& engine) : engine_(engine) {
-    Registry().push_back({&engine, this});
     engine.AddService(this);
 }
 
 UiService::~UiService() {
-    auto& r = Registry();
-    r.erase(std::remove_if(r.begin(), r.end(), [this](const auto& p) { return p.second == this; }), r.end());
     engine_.RemoveService(this);
 }
 
 UiService* UiService::Current() {
     Engine* e = Engine::CurrentOrNull();
-    const auto& r = Registry();
-    for (auto it = r.rbegin(); it != r.rend(); ++it) {
-        if (it->first == e) {
-            return it->second;
-        }
-    }
-    return nullptr;
+    return e ? e->FindService<UiService>() : nullptr;
 }
 
 Vec2 UiService::ScreenSize() const {
