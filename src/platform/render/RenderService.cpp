@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 
 #include "platform/engine/Engine.h"
 #include "platform/render/ParticleSystem.h"
