@@ -55,9 +55,8 @@ TEST(ValueKeysTest, HeldKeysMoveTheLeverAndItsAxisButNotWhilePaused) {
     bar->value = 0.5f;
     lever->AddComponent<platform::AxisScrollbarHandler>()->axisName = "Vertical";
     auto* keys = lever->AddComponent<platform::ValueKeys>();
-    keys->increaseKey = "w";
-    keys->increaseKey2 = "up";
-    keys->decreaseKey = "s";
+    keys->increaseKeys = {"w", "up"};
+    keys->decreaseKeys = {"s"};
     keys->speed = 0.6f;
     s.Frame();
 

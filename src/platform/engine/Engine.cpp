@@ -76,8 +76,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
             LogError(lastLoadError_ + "; going to \"" + fallback + "\" instead");
             const std::string why = lastLoadError_;
             if (LoadSceneNow(fallback)) {
-                lastLoadError_ = why;
-                return false;
+                lastLoadError_ = why; // entering the fallback cleared it; the request still failed
             }
             return false;
         }

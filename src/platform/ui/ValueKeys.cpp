@@ -1,5 +1,7 @@
 #include "platform/ui/ValueKeys.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/ValueControl.h"
@@ -7,10 +9,8 @@
 namespace platform {
 
 void ValueKeys::Reflect(Registrar<ValueKeys>& r) {
-    r.Field<&ValueKeys::increaseKey>("increaseKey")
-        .Field<&ValueKeys::decreaseKey>("decreaseKey")
-        .Field<&ValueKeys::increaseKey2>("increaseKey2")
-        .Field<&ValueKeys::decreaseKey2>("decreaseKey2")
+    r.Field<&ValueKeys::increaseKeys>("increaseKeys")
+        .Field<&ValueKeys::decreaseKeys>("decreaseKeys")
         .Field<&ValueKeys::speed>("speed");
 }
 
@@ -20,8 +20,10 @@ void ValueKeys::Update() {
         return;
     }
     const Input& input = engine.input();
-    auto held = [&](const std::string& key) { return !key.empty() && input.GetKey(key); };
-    const int way = (held(increaseKey) || held(increaseKey2) ? 1 : 0) - (held(decreaseKey) || held(decreaseKey2) ? 1 : 0);
+    auto held = [&](const std::vector<std::string>& keys) {
+        return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return input.GetKey(key); });
+    };
+    const int way = (held(increaseKeys) ? 1 : 0) - (held(decreaseKeys) ? 1 : 0);
     auto* control = GetComponent<ValueControl>();
     if (way == 0 || !control || !control->IsInteractable()) {
         return;

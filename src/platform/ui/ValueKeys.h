@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/reflect/Registrar.h"
 #include "platform/scene/Component.h"
@@ -13,10 +14,8 @@ namespace platform {
 
 class ValueKeys : public Component {
 public:
-    std::string increaseKey;
-    std::string decreaseKey;
-    std::string increaseKey2; // a second key for each way ("up" besides "w")
-    std::string decreaseKey2;
+    std::vector<std::string> increaseKeys; // e.g. "w" and "up"
+    std::vector<std::string> decreaseKeys;
     float speed = 0.6f;
 
     static void Reflect(Registrar<ValueKeys>& r);
