@@ -1,6 +1,6 @@
 // The on-screen steering wheel: turned by a finger about its centre, held at its limit,
 // springing back at its release speed in game time, a dead zone round the centre, the sense
-// of a turn from the side of the centre, the drawn rotation, and the keyboard.
+// of a turn, sweeps across the top and the bottom, the drawn rotation, and the keyboard.
 #include "platform/math/Mathf.h"
 #include "platform/ui/SteeringWheel.h"
 #include "ui/UiTestSupport.h"
@@ -53,13 +53,12 @@ TEST(SteeringWheel, FollowsTheFingerToItsLimitAndHoldsThere) {
     WheelScene w;
     w.s.Down(Around(0));
     EXPECT_TRUE(w.wheel->IsHeld());
-    // Past the bottom the finger's unsigned angle falls again, on the left, which still turns
-    // clockwise; crossing the bottom itself (175 → 200) counts only the 15 degrees back up.
+    // Over the bottom and up the left side it goes on turning clockwise, until the limit.
     struct Step {
         float degrees, angle;
     };
     for (Step st :
-         {Step{30, 30}, Step{90, 90}, Step{150, 150}, Step{175, 175}, Step{200, 190}, Step{230, 200}}) {
+         {Step{30, 30}, Step{90, 90}, Step{150, 150}, Step{175, 175}, Step{195, 195}, Step{230, 200}}) {
         w.s.Drag(Around(st.degrees));
         EXPECT_NEAR(w.wheel->Angle(), st.angle, kTolerance)
             << "finger at " << st.degrees << ": expected " << st.angle << ", got " << w.wheel->Angle();
@@ -128,7 +127,7 @@ TEST(SteeringWheel, MovesNearTheCentreOnlyMoveTheReference) {
     EXPECT_NEAR(w.wheel->Angle(), 30, kTolerance);
 }
 
-TEST(SteeringWheel, TheSideOfTheCentreGivesTheSenseAndThePictureTurnsWithIt) {
+TEST(SteeringWheel, TheWayRoundGivesTheSenseAndThePictureTurnsWithIt) {
     struct Case {
         const char* name;
         float press, drag, angle;
@@ -156,6 +155,41 @@ TEST(SteeringWheel, TheSideOfTheCentreGivesTheSenseAndThePictureTurnsWithIt) {
                             540 + (150 * std::sin(a) + 150 * std::cos(a))};
         EXPECT_NEAR(corners[3].x, expected.x, 0.05f) << c.name;
         EXPECT_NEAR(corners[3].y, expected.y, 0.05f) << c.name;
+    }
+}
+
+TEST(SteeringWheel, SweepsAcrossTheTopOrTheBottomTurnItByTheWholeSweep) {
+    // A thumb sliding straight across, 100 pixels above or below the centre, from x offset
+    // `from` to `to` in steps of `step` pixels: the wheel turns by the angle swept, whichever
+    // way and however the steps fall about the centre column.
+    struct Sweep {
+        const char* name;
+        float y, from, to, step;
+    };
+    const Sweep sweeps[] = {
+        {"top, left to right, 20 px steps", 100, -60, 60, 20},
+        {"top, right to left, 20 px steps", 100, 60, -60, 20},
+        {"top, left to right, 40 px steps (none on the centre column)", 100, -60, 60, 40},
+        {"top, left to right in one step", 100, -60, 60, 120},
+        {"top, from the right onto the centre column", 100, 20, 0, 20},
+        {"top, from the centre column to the left", 100, 0, -40, 20},
+        {"bottom, right to left, 20 px steps", -100, 60, -60, 20},
+        {"bottom, left to right, 30 px steps", -100, -60, 60, 30},
+    };
+    for (const Sweep& c : sweeps) {
+        WheelScene w;
+        const auto at = [&](float x) { return Vec2{960 + x, 540 + c.y}; };
+        w.s.Down(at(c.from));
+        const float sense = c.to > c.from ? 1.0f : -1.0f;
+        for (float x = c.from + sense * c.step; sense * (x - c.to) <= 0.01f; x += sense * c.step) {
+            w.s.Drag(at(x));
+        }
+        // Clockwise from up; at the bottom the angles wrap, so the turn is taken the short way.
+        const float start = std::atan2(c.from, c.y) * platform::Mathf::Rad2Deg;
+        const float end = std::atan2(c.to, c.y) * platform::Mathf::Rad2Deg;
+        const float expected = platform::Mathf::DeltaAngle(start, end);
+        EXPECT_NEAR(w.wheel->Angle(), expected, 0.01f)
+            << c.name << ": expected " << expected << ", got " << w.wheel->Angle();
     }
 }
 

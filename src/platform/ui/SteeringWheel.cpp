@@ -74,21 +74,18 @@ Vec2 SteeringWheel::ScreenCentre() const {
     return space.toScreen.Apply(space.local.center());
 }
 
-float SteeringWheel::UnsignedAngleTo(Vec2 screenPoint) const {
+float SteeringWheel::PointerAngle(Vec2 screenPoint) const {
     const Vec2 v = screenPoint - ScreenCentre();
-    const float length = v.Magnitude();
-    if (!(length > 0)) {
+    if (!(v.Magnitude() > 0)) {
         return 0;
     }
-    return std::acos(Mathf::Clamp(v.y / length, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    return std::atan2(v.x, v.y) * Mathf::Rad2Deg;
 }
 
 void SteeringWheel::Follow(Vec2 screenPoint) {
-    const float pointerAngle = UnsignedAngleTo(screenPoint);
-    const Vec2 centre = ScreenCentre();
-    if (Vec2::Distance(screenPoint, centre) > deadZone) {
-        const float turned = pointerAngle - previousPointerAngle_;
-        angle_ += screenPoint.x > centre.x ? turned : -turned;
+    const float pointerAngle = PointerAngle(screenPoint);
+    if (Vec2::Distance(screenPoint, ScreenCentre()) > deadZone) {
+        angle_ += Mathf::DeltaAngle(previousPointerAngle_, pointerAngle);
     }
     angle_ = Mathf::Clamp(angle_, -Limit(), Limit());
     previousPointerAngle_ = pointerAngle;
@@ -101,7 +98,7 @@ void SteeringWheel::OnPointerDown(const PointerEvent& e) {
     }
     held_ = true;
     finger_ = e.fingerId;
-    previousPointerAngle_ = UnsignedAngleTo(e.position);
+    previousPointerAngle_ = PointerAngle(e.position);
 }
 
 void SteeringWheel::OnDrag(const PointerEvent& e) {

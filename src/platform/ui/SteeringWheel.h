@@ -4,8 +4,9 @@
 // (steer to starboard). It draws by turning its own object (an Image on it shows the wheel), so
 // the picture's local z rotation is −angle.
 //
-// The finger's angle is measured from the screen's up, unsigned (0 … 180), so going past the
-// bottom of the wheel does not wrap; the side of the centre the finger is on gives the sense.
+// The finger's angle about the centre is measured clockwise from the screen's up (−180 … 180),
+// and each move turns the wheel by the change of that angle, taken the short way round, so a
+// thumb that crosses the top or the bottom between two frames keeps turning the same way.
 // Within deadZone pixels of the centre the angle jumps wildly for tiny moves, so those moves
 // only update the reference angle. Only the finger that pressed the wheel turns it.
 //
@@ -47,7 +48,7 @@ public:
 
 private:
     Vec2 ScreenCentre() const;
-    float UnsignedAngleTo(Vec2 screenPoint) const;
+    float PointerAngle(Vec2 screenPoint) const;
     void Follow(Vec2 screenPoint);
     float Limit() const;
     void Show();
