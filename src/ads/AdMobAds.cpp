@@ -1,5 +1,6 @@
 #include "ads/AdMobAds.h"
 
+#include "core/GameSettings.h"
 #include "platform/ads/AdManager.h"
 #include "platform/ads/AdMediation.h"
 #include "platform/engine/Engine.h"
@@ -93,18 +94,7 @@ void AdMobAds::OnRewardedCompleted() {
 }
 
 std::string AdMobAds::PrivacyPolicyUrl() {
-    const Content& content = Engine::Current().content();
-    auto it = content.Settings().find("privacyPolicyUrl");
-    if (it != content.Settings().end() && it->is_string()) {
-        return it->get<std::string>();
-    }
-    if (content.Directory().empty()) {
-        return ""; // no data folder is open (a bare engine): there are no settings to read
-    }
-    LogError(content.Directory() + "/settings.json: privacyPolicyUrl: expected the privacy-policy address" +
-             (it == content.Settings().end() ? std::string(", found none") : ", got " + it->dump()) +
-             "; the consent dialogue shows no link");
-    return "";
+    return SettingText("privacyPolicyUrl", "the consent dialogue shows no link");
 }
 
 void AdMobAds::ShowToast(std::string message) {

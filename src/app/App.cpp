@@ -75,13 +75,6 @@ int App::Init(int argc, char** argv) {
         return 1;
     }
 
-    if (options_.driver) {
-        driver_ = std::make_unique<Driver>(*engine_, Driver::Hooks{
-            [this] { RunFrame(); },
-            [this](const std::string& path, std::string& err) { return TakeScreenshot(path, err); },
-            recording_});
-        return -1; // a scene is loaded only when asked
-    }
     std::string scene = options_.scene.empty() ? engine_->content().StartScene() : options_.scene;
     if (options_.level > 0) {
         scene = StartLevel(options_.level);
@@ -89,6 +82,14 @@ int App::Init(int argc, char** argv) {
     if (!engine_->LoadSceneNow(scene)) {
         std::fprintf(stderr, "tideway: scene \"%s\" could not be entered\n", scene.c_str());
         return 1;
+    }
+    if (options_.driver) {
+        // The scene is entered now; its first frame runs with the first request that runs frames.
+        driver_ = std::make_unique<Driver>(*engine_, Driver::Hooks{
+            [this] { RunFrame(); },
+            [this](const std::string& path, std::string& err) { return TakeScreenshot(path, err); },
+            recording_});
+        return -1;
     }
     if (options_.seconds >= 0) {
         // Game seconds: a lowered time scale makes the run longer; a frozen one is cut off.
@@ -99,7 +100,7 @@ int App::Init(int argc, char** argv) {
 
 std::string App::StartLevel(int number) {
     // What level selection does before the loading screen: the level scenes read the number.
-    game::LevelSelectionScript::ProcessLevel(number);
+    game::LevelSelectionScript::StoreLevel(number);
     return "Level" + std::to_string(number);
 }
 

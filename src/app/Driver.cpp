@@ -172,7 +172,7 @@ Json Driver::Load(const Json& r) {
         if (n < 1 || n != std::floor(n) || n > 99) {
             throw RequestError{"\"level\" must be a level number from 1"};
         }
-        game::LevelSelectionScript::ProcessLevel(static_cast<int>(n));
+        game::LevelSelectionScript::StoreLevel(static_cast<int>(n));
         scene = "Level" + std::to_string(static_cast<int>(n));
     } else {
         scene = RequireString(r, "scene");

@@ -198,9 +198,7 @@ void CamSwitchManager::FindShipParts() {
 }
 
 void CamSwitchManager::SwitchCamera() {
-    if (SoundManager* sound = SoundManager::instance.get()) {
-        sound->PlayOneShot(SoundManager::Sounds::BUTTON);
-    }
+    SoundManager::Play(SoundManager::Sounds::BUTTON);
     SyncThrottleLevers();
 
     IngameUiManager* hud = IngameUiManager::instance.get();

@@ -56,6 +56,15 @@ void GameManager::SeedFirstStart() {
     }
 }
 
+void GameManager::ChangeScene(const std::string& sceneName) {
+    if (GameManager* manager = instance.get()) {
+        manager->StartCoroutine("changeScene", sceneName);
+        return;
+    }
+    LogWarning("no GameManager in this run; \"" + sceneName + "\" is loaded without its 0.1 s wait");
+    SceneManager::LoadScene(sceneName);
+}
+
 Routine GameManager::changeScene(std::string sceneName) {
     co_await WaitForSeconds(0.1);
     SceneManager::LoadScene(sceneName);

@@ -38,6 +38,9 @@ public:
     // Waits 0.1 s of game time, then loads the scene; run on the manager so that it outlives
     // the scene that asked for it.
     platform::Routine changeScene(std::string sceneName);
+    // What the front end's buttons call: changeScene on the global instance. Without one (a
+    // scene started on its own, with no manager) the scene is loaded at once, and logged.
+    static void ChangeScene(const std::string& sceneName);
 
     // The first-start values: coins and ship locks, unless a coin balance exists.
     void SeedFirstStart();

@@ -9,15 +9,11 @@ void PlaySound::Reflect(platform::Registrar<PlaySound>& r) {
 }
 
 void PlaySound::playSwishSound() {
-    if (SoundManager* m = SoundManager::instance.get()) {
-        m->PlayOneShot(SoundManager::Sounds::POPUP);
-    }
+    SoundManager::Play(SoundManager::Sounds::POPUP);
 }
 
 void PlaySound::playChungSound() {
-    if (SoundManager* m = SoundManager::instance.get()) {
-        m->PlayOneShot(SoundManager::Sounds::CHUNG);
-    }
+    SoundManager::Play(SoundManager::Sounds::CHUNG);
 }
 
 } // namespace game

@@ -107,6 +107,12 @@ void SoundManager::StartLevelLoop() {
     level->Play();
 }
 
+void SoundManager::Play(Sounds sound) {
+    if (SoundManager* sounds = instance.get()) {
+        sounds->PlayOneShot(sound);
+    }
+}
+
 void SoundManager::PlayOneShot(Sounds sound) {
     switch (sound) {
     case Sounds::BG:

@@ -40,6 +40,8 @@ public:
 
     // Plays a sound as its id says; an id outside the enumeration does nothing.
     void PlayOneShot(Sounds sound);
+    // PlayOneShot on the scene's sound manager; a scene without one stays silent.
+    static void Play(Sounds sound);
     // Mutes the source of ids 0 … 13, 20 and 23; other ids do nothing.
     void muteSound(Sounds sound);
     // Applies "Music": listener volume 1 when it is 1 (or absent), else 0; then enables the

@@ -23,12 +23,6 @@ constexpr float kSpeechLineSeconds = 4;
 constexpr const char* kFuelOverText = "Your Ship Fuel is Over!!";
 constexpr const char* kEngineBurstText = "Engine Burst, Leave the Ship now!!";
 
-void Play(SoundManager::Sounds sound) {
-    if (SoundManager* sounds = SoundManager::instance.get()) {
-        sounds->PlayOneShot(sound);
-    }
-}
-
 void ApplyView() {
     if (CamSwitchManager* views = CamSwitchManager::instance.get()) {
         views->SwitchCamera();
@@ -141,8 +135,8 @@ void IngameUiManager::Start() {
     }
     WarnAboutMissingParts();
     startGame();
-    Play(SoundManager::Sounds::INGAMEBG);
-    Play(SoundManager::Sounds::SEASOUNDEFFECT);
+    SoundManager::Play(SoundManager::Sounds::INGAMEBG);
+    SoundManager::Play(SoundManager::Sounds::SEASOUNDEFFECT);
 }
 
 // Said once at the start: the frame hooks skip what is missing without repeating it.
@@ -211,7 +205,7 @@ Routine IngameUiManager::playCaptainsArrivalVoice(int speechNo) {
 Routine IngameUiManager::Speech(int speechNo, bool opening) {
     co_await WaitForSeconds(1);
     if (opening) {
-        Play(SoundManager::Sounds::BEEPSOUND);
+        SoundManager::Play(SoundManager::Sounds::BEEPSOUND);
     }
     co_await WaitForSeconds(captainVoiceTiming);
     if (Animator* popUp = PopUpAnimator.get()) {
@@ -300,7 +294,7 @@ void IngameUiManager::screenEyesBlinkEffect() {
 }
 
 void IngameUiManager::OnPause() {
-    Play(SoundManager::Sounds::BUTTON);
+    SoundManager::Play(SoundManager::Sounds::BUTTON);
     Time::SetTimeScale(0.01f);
 }
 
@@ -318,7 +312,7 @@ void IngameUiManager::OnButtonClick(std::string _str) {
         if (help) {
             help->showTutorial("throttle");
         }
-        Play(SoundManager::Sounds::HORN);
+        SoundManager::Play(SoundManager::Sounds::HORN);
     } else if (_str == "pRETRY") {
         Time::SetTimeScale(1);
         SceneManager::LoadScene(SceneManager::ActiveSceneName());

@@ -36,9 +36,7 @@ void LevelFailScript::OnEnable() {
     PopIn(levelfailedPopUp, "levelfailedPopUp", 0.3f, "spring");
     PopIn(retryBtn, "retryBtn", 0.5f, "easeOutElastic");
     PopIn(homeBtn, "homeBtn", 0.6f, "easeOutElastic");
-    if (SoundManager* sounds = SoundManager::instance.get()) {
-        sounds->PlayOneShot(SoundManager::Sounds::LFSOUND);
-    }
+    SoundManager::Play(SoundManager::Sounds::LFSOUND);
 }
 
 void LevelFailScript::Start() {

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kLastLevelThatOpensAnother = 8;
 
-void PlaySound(SoundManager::Sounds sound) {
-    if (SoundManager* sounds = SoundManager::instance.get()) {
-        sounds->PlayOneShot(sound);
-    }
-}
-
 } // namespace
 
 void levelCompleteScript::Reflect(Registrar<levelCompleteScript>& r) {
@@ -65,7 +59,7 @@ void levelCompleteScript::Start() {
     }
     OpenNextLevel();
     StartCoroutine("init");
-    PlaySound(SoundManager::Sounds::LCSOUND);
+    SoundManager::Play(SoundManager::Sounds::LCSOUND);
     if (Button* x3 = x3Button.get()) {
         x3->RemoveAllClickListeners();
         Ref<levelCompleteScript> self(this);
@@ -177,7 +171,7 @@ void levelCompleteScript::ingameScoreDisplay(int newValue) {
     } else {
         Missing("scoreText", "the score is not shown");
     }
-    PlaySound(SoundManager::Sounds::BUGAL);
+    SoundManager::Play(SoundManager::Sounds::BUGAL);
     // A count can report its end value more than once: 0 coins give 0 on every frame of the
     // two seconds, and the update just before the last may already read as the end. Each count
     // leads on only once, or the total would start over again and again.
@@ -196,7 +190,7 @@ void levelCompleteScript::totalScoreDisplay(int newValue) {
     } else {
         Missing("totalScoreText", "the payout is not shown");
     }
-    PlaySound(SoundManager::Sounds::BUGAL);
+    SoundManager::Play(SoundManager::Sounds::BUGAL);
     if (newValue == TotalCoins() && pendingButtonPopIns_ > 0) {
         --pendingButtonPopIns_;
         for (size_t i = 0; i < levelCompleteBtn.size(); ++i) {

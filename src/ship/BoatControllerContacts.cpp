@@ -64,12 +64,6 @@ const HitRow& RowFor(const GameObject* other) {
     return kUntaggedHit;
 }
 
-void Play(Sounds sound) {
-    if (SoundManager* sounds = SoundManager::instance.get()) {
-        sounds->PlayOneShot(sound);
-    }
-}
-
 void Tutorial(const std::string& step) {
     if (HelpManager* help = HelpManager::instance.get()) {
         help->showTutorial(step);
@@ -225,7 +219,7 @@ const TriggerRow kNamedTriggers[] = {
              return;
          }
          SetImageEnabled(help->faded, true);
-         Play(Sounds::Notification);
+         SoundManager::Play(Sounds::Notification);
          GameObject* arrow = hud ? hud->arrow.get() : nullptr;
          if (auto* renderer = arrow ? arrow->GetComponentInChildren<MeshRenderer>(true) : nullptr) {
              renderer->SetEnabled(true);
@@ -274,7 +268,7 @@ void BoatController::PlayerCollision(const Collision& collision) {
             Invoke("resetDrag", 2);
         }
     }
-    Play(row.sound);
+    SoundManager::Play(row.sound);
     if (row.removesOther && collision.gameObject) {
         Destroy(collision.gameObject);
     }
@@ -344,7 +338,7 @@ void BoatController::CollectMedal(GameObject& medal, IngameUiManager* hud) {
                        std::to_string(starCount));
         }
     }
-    Play(Sounds::CHUNG);
+    SoundManager::Play(Sounds::CHUNG);
     Invoke("onflashstar", 0.6f);
     Invoke("offstar", 0.75f);
 }
@@ -364,7 +358,7 @@ void BoatController::CollectFuel(GameObject& fuel, IngameUiManager* hud) {
         Tween::Scale(o, {-0.3f, -0.3f, z}, kFuelFlight).setEase("spring");
         Tween::Scale(o, {0.1f, 0.1f, z}, kFuelFlight).setDelay(0.4f).setEase("spring");
     }
-    Play(Sounds::COLLECTIBLE);
+    SoundManager::Play(Sounds::COLLECTIBLE);
     if (icon) {
         if (Image* gauge = hud->fuelBar.get()) {
             Vec3 to = gauge->transform().localPosition();
@@ -483,7 +477,7 @@ void BoatController::displayUI() {
     }
     ShowObject(help->PauseHelp);
     ShowObject(help->DamageHelp);
-    Play(Sounds::Notification);
+    SoundManager::Play(Sounds::Notification);
 }
 
 } // namespace game
