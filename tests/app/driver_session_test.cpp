@@ -73,6 +73,7 @@ TEST_F(DriverSession, FirstStartSeedsTheStoreAndItPersists) {
     for (int i = 1; i <= 8; ++i) {
         expected["TruckId" + std::to_string(i)] = 1;
     }
+    expected["privacy"] = 1; // the splash marks its privacy notice as shown on its first frame
     EXPECT_EQ(answers[3]["prefs"], expected);
     EXPECT_EQ(answers[4]["frame"], 31);
 

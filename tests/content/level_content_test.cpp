@@ -46,6 +46,7 @@
 #include "platform/ui/UiService.h"
 #include "ship/BoatController.h"
 #include "ship/HullGenerator.h"
+#include "support/ContentAssets.h"
 
 namespace {
 
@@ -55,22 +56,7 @@ using platform::Vec3;
 
 std::string Where(const GameObject* o) { return o ? platform::World::PathOf(*o) : std::string("(none)"); }
 
-// The assets the app registers at start-up, once per test binary: the level names them all.
-void RegisterAssetsOnce(platform::Engine& engine) {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
-    platform::RegisterPrimitiveMeshes();
-    platform::RegisterDefaultFonts();
-    EXPECT_TRUE(platform::LoadMaterials(engine.content()));
-    EXPECT_TRUE(platform::LoadSprites(engine.content()));
-    EXPECT_TRUE(game::RegisterHullMeshes(engine.content()));
-    const std::filesystem::path build = std::filesystem::path(TIDEWAY_BINARY).parent_path();
-    game::RegisterGameClips((build / "sounds").string());
-    game::RegisterCaptainClips((build / "voice").string());
-}
+using testing_support::RegisterAssetsOnce;
 
 class Level1Content : public ::testing::Test {
 protected:

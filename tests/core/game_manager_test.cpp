@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "support/ContentAssets.h"
 #include "support/TempContent.h"
 
 namespace {
@@ -115,6 +116,7 @@ TEST(GameManagerContent, StartupSceneHoldsTheManager) {
     GameManager::instance = nullptr;
     platform::Engine engine;
     ASSERT_TRUE(engine.OpenContent(TIDEWAY_SOURCE_CONTENT));
+    testing_support::RegisterAssetsOnce(engine);
     ASSERT_TRUE(engine.LoadSceneNow(engine.content().StartScene())) << engine.LastLoadError();
     engine.Frame(1.0 / 60);
     ASSERT_NE(GameManager::instance.get(), nullptr);
