@@ -1,6 +1,5 @@
-// A level played headless through the real game: the app with its real content, sounds and
-// prefs in a throw-away folder, stepped one frame at a time, and a player's fingers on the
-// HUD's own widgets. Widgets are found by what their handlers do (a button whose click calls
+// A level played headless through the real game (GameRun) with prefs in a throw-away folder,
+// and a player's fingers on the HUD's own widgets. Widgets are found by what their handlers do (a button whose click calls
 // "SwitchCamCount"), not by where the layout puts them.
 #pragma once
 
@@ -12,63 +11,27 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "level_ui/IngameUiManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/scene/World.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
+#include "scenario/GameRun.h"
 #include "platform/ui/SteeringWheel.h"
 
 namespace scenario {
 
-class LevelRun {
+// Holds the run's throw-away preference folder; a base listed before GameRun, so that the folder
+// exists before the game starts and goes only after it has quit.
+struct OwnPrefsFolder {
+    PrefsFolder prefs_;
+};
+
+class LevelRun : private OwnPrefsFolder, public GameRun {
 public:
     static constexpr int kFps = 30;
 
-    explicit LevelRun(int level) {
-        char pattern[] = "/tmp/tideway-level-XXXXXX";
-        prefsDir_ = mkdtemp(pattern);
-        args_ = {TIDEWAY_BINARY, "--headless", "--level", std::to_string(level), "--fps", std::to_string(kFps),
-                 "--data-dir", TIDEWAY_SOURCE_CONTENT, "--prefs-dir", prefsDir_};
-        std::vector<char*> argv;
-        for (auto& a : args_) {
-            argv.push_back(a.data());
-        }
-        started_ = app_.Init(static_cast<int>(argv.size()), argv.data()) == -1;
-        if (started_) {
+    explicit LevelRun(int level) : GameRun(prefs_, {"--level", std::to_string(level)}, kFps) {
+        if (started()) {
             Step(); // the level's first frame: the managers publish their instances then
         }
-    }
-    ~LevelRun() {
-        app_.Quit();
-        std::error_code ec;
-        std::filesystem::remove_all(prefsDir_, ec);
-    }
-
-    bool started() const { return started_; }
-    platform::Engine& engine() { return app_.engine(); }
-    double time() { return engine().time().time; }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            Step();
-        }
-    }
-    // Runs frames until `done` holds or `seconds` of game time have passed; true if it held.
-    bool RunUntil(const std::function<bool()>& done, double seconds) {
-        const double until = time() + seconds;
-        while (time() < until) {
-            if (done()) {
-                return true;
-            }
-            Step();
-        }
-        return done();
-    }
-    void Seconds(double seconds) {
-        RunUntil([] { return false; }, seconds);
     }
 
     game::IngameUiManager& hud() {
@@ -92,43 +55,11 @@ public:
                hullLog_;
     }
 
-    // --- fingers ------------------------------------------------------------------------------
-    void Down(int finger, platform::Vec2 at) { engine().input().FeedTouch(finger, platform::TouchPhase::Began, at); }
-    void Move(int finger, platform::Vec2 to) { engine().input().FeedTouch(finger, platform::TouchPhase::Moved, to); }
-    void Up(int finger, platform::Vec2 at) { engine().input().FeedTouch(finger, platform::TouchPhase::Ended, at); }
-    // A quick tap: down in one frame, up in the next.
-    void Tap(platform::Vec2 at, int finger = 9) {
-        Down(finger, at);
-        Step();
-        Up(finger, at);
-        Step();
-    }
-    void Tap(platform::GameObject& widget, int finger = 9) { Tap(Centre(widget), finger); }
-
-    static platform::Vec2 Centre(const platform::GameObject& widget) {
-        auto* rect = widget.GetComponent<platform::RectTransform>();
-        EXPECT_NE(rect, nullptr) << widget.name() << " is not an interface element";
-        return rect ? rect->WorldRect().center() : platform::Vec2{};
-    }
-
-    // The active button whose click calls `method` (with `argument`, when given).
-    platform::GameObject* ButtonCalling(const std::string& method, const std::string& argument = "") {
-        for (auto* button : engine().world().FindObjectsOfType<platform::Button>(false)) {
-            for (const auto& h : button->onClick) {
-                if (h.method == method && (argument.empty() || h.argument == argument)) {
-                    return &button->gameObject();
-                }
-            }
-        }
-        return nullptr;
-    }
-
     // Every drop of the hull bar so far: when, where and how much, for failure messages.
     const std::string& HullLog() const { return hullLog_; }
 
-private:
-    void Step() {
-        ASSERT_TRUE(app_.Iterate()) << "the game stopped";
+protected:
+    void AfterFrame() override {
         auto* h = game::IngameUiManager::instance.get();
         if (h && h->damageBar && h->playerObj) {
             const float hull = h->damageBar->fillAmount;
@@ -141,10 +72,7 @@ private:
         }
     }
 
-    app::App app_;
-    std::string prefsDir_;
-    std::vector<std::string> args_;
-    bool started_ = false;
+private:
     float lastHull_ = 1;
     std::string hullLog_;
 };

@@ -1,0 +1,104 @@
+// Every front-end screen on the three shapes of phone the game is made for (16:9, 20:9, 4:3):
+// each button that can be tapped lies wholly on the screen and is at least 9 mm across on a
+// 6-inch phone of that shape, and no text box runs off the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ElementSpace.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenario/GameRun.h"
+
+namespace {
+
+using scenario::GameRun;
+using scenario::PrefsFolder;
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+constexpr Shape kShapes[] = {{"16:9", 1920, 1080}, {"20:9", 2400, 1080}, {"4:3", 1440, 1080}};
+
+// 9 mm in pixels on a phone of this shape whose screen is 6 inches across the diagonal.
+float NineMillimetres(const Shape& s) {
+    const float ppi = std::hypot(static_cast<float>(s.width), static_cast<float>(s.height)) / 6.0f;
+    return 9.0f / 25.4f * ppi;
+}
+
+bool Inside(const platform::Rect& r, const Shape& s) {
+    constexpr float kSlack = 0.5f;
+    return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= s.width + kSlack && r.y + r.height <= s.height + kSlack;
+}
+
+// Checks what is on the screen now, on each shape in turn.
+void CheckScreen(GameRun& run, const std::string& screen) {
+    for (const Shape& shape : kShapes) {
+        run.engine().input().SetScreenSize(shape.width, shape.height);
+        run.Frames(1);
+        int buttons = 0;
+        for (auto* button : run.engine().world().FindObjectsOfType<platform::Button>(false)) {
+            auto* rect = button->gameObject().GetComponent<platform::RectTransform>();
+            const platform::Rect r = rect ? rect->WorldRect() : platform::Rect{};
+            if (!button->isActiveAndEnabled() || r.width * r.height < 1) {
+                continue; // hidden or shrunk to nothing (a pop-up still closed)
+            }
+            ++buttons;
+            const std::string name = platform::World::PathOf(button->gameObject());
+            EXPECT_TRUE(Inside(r, shape)) << screen << " on " << shape.name << ": " << name << " runs off the screen";
+            EXPECT_GE(std::min(r.width, r.height), NineMillimetres(shape))
+                << screen << " on " << shape.name << ": " << name << " is " << std::min(r.width, r.height)
+                << " px across, expected at least 9 mm (" << NineMillimetres(shape) << " px)";
+        }
+        EXPECT_GT(buttons, 0) << screen << " on " << shape.name << ": nothing to tap";
+        for (auto* text : run.engine().world().FindObjectsOfType<platform::Text>(false)) {
+            if (!text->isActiveAndEnabled() || text->text.empty()) {
+                continue;
+            }
+            // The words as laid out, in screen pixels (a text box may be wider than its words).
+            const platform::ElementSpace space = platform::ComputeElementSpace(text->transform());
+            const platform::Rect b = text->Layout(space.local).bounds;
+            const platform::Vec2 a = space.toScreen.Apply({b.x, b.y});
+            const platform::Vec2 c = space.toScreen.Apply({b.x + b.width, b.y + b.height});
+            const platform::Rect words{std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y)};
+            EXPECT_TRUE(words.width * words.height < 1 || Inside(words, shape))
+                << screen << " on " << shape.name << ": \"" << text->text << "\" ("
+                << platform::World::PathOf(text->gameObject()) << ") runs off the screen";
+        }
+    }
+    run.engine().input().SetScreenSize(1920, 1080);
+}
+
+TEST(FrontEndLayout, EveryScreenFitsEveryPhoneShape) {
+    PrefsFolder prefs;
+    GameRun run(prefs, {});
+    run.Frames(1);
+    CheckScreen(run, "the privacy pop-up");
+    ASSERT_TRUE(run.Click("Splash/PrivacyPopUp/Card/Accept"));
+    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Menu"; }, 1));
+    run.Seconds(4.5);
+    CheckScreen(run, "the menu");
+    ASSERT_TRUE(run.Click("MenuCanvas/SettingsBtn"));
+    run.Seconds(0.7);
+    CheckScreen(run, "the settings page");
+    ASSERT_TRUE(run.Click("MenuCanvas/Settings/Card/Close"));
+    ASSERT_TRUE(run.Click("MenuCanvas/CreditsBtn"));
+    run.Seconds(0.7);
+    CheckScreen(run, "the credits page");
+
+    run.engine().prefs().SetInt("TotalLevelUnlocked", 9);
+    run.engine().LoadScene("LevelSelection");
+    run.Seconds(3.1);
+    CheckScreen(run, "level selection");
+    ASSERT_TRUE(run.Click("LevelSelectionCanvas/Tabs/Level2/Open"));
+    run.Seconds(1.1);
+    CheckScreen(run, "the level pop-up");
+}
+
+} // namespace
