@@ -136,3 +136,26 @@ TEST(DriverLines, SystemServicesAreRecordedNotCarriedOut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DriverSession, StartsInTheSceneItIsGivenOrTheStartUpScene) {
+    struct Case {
+        const char* args;
+        const char* scene;
+        int level;
+    };
+    for (Case c : {Case{"", "Startup", 0}, Case{"--scene Menu", "Menu", 0}, Case{"--level 1", "Level1", 1}}) {
+        auto answers = Run({{{"cmd", "scene"}},
+                            {{"cmd", "get"}, {"static", "LevelSelectionScript.levelIndexNo"}},
+                            {{"cmd", "advance"}, {"frames", 1}},
+                            {{"cmd", "scene"}}},
+                           c.args);
+        ASSERT_EQ(answers.size(), 4u) << c.args;
+        EXPECT_EQ(answers[0]["scene"], c.scene) << "started with \"" << c.args << "\"";
+        EXPECT_EQ(answers[1]["value"], c.level) << c.args;
+        EXPECT_EQ(answers[3]["scene"], c.scene) << c.args << ": its first frame runs in it";
+    }
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "level_ui/IngameUiManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/log/Log.h"
+#include "platform/system/SystemServices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenario/GameRun.h"
@@ -125,6 +126,30 @@ TEST(FrontEnd, FirstLaunchAcceptsPrivacyOpensTheMenuAndKeepsTheSettings) {
     EXPECT_FALSE(again.Active("Splash/PrivacyPopUp"));
     const double toMenu = SecondsUntil(again, [&] { return again.Scene() == "Menu"; }, 2);
     EXPECT_NEAR(toMenu, 0.3, 2.5 / again.fps()) << "expected the menu 0.3 s after the splash opened";
+}
+
+TEST(FrontEnd, LinksAndExitGoThroughTheSystem) {
+    PrefsFolder prefs;
+    GameRun run(prefs, {});
+    run.Frames(1);
+    auto& system = dynamic_cast<platform::RecordingSystemServices&>(run.engine().system());
+    ASSERT_TRUE(run.Click("Splash/PrivacyPopUp/Card/Terms"));
+    ASSERT_TRUE(run.Click("Splash/PrivacyPopUp/Card/Privacy"));
+    run.Seconds(1);
+    EXPECT_EQ(run.Scene(), "Startup") << "the links leave the pop-up open";
+    EXPECT_TRUE(run.Active("Splash/PrivacyPopUp"));
+    ASSERT_TRUE(run.Click(kAccept));
+    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Menu"; }, 1));
+    run.Seconds(2.5); // the side buttons have slid in
+    ASSERT_TRUE(run.Click("MenuCanvas/RateBtn"));
+    ASSERT_TRUE(run.Click("MenuCanvas/Privacy"));
+    EXPECT_EQ(system.OpenedUrls(), (std::vector<std::string>{
+                                       "https://tideway.example.org/terms", "https://tideway.example.org/privacy",
+                                       "https://play.google.com/store/apps/details?id=org.tideway.game",
+                                       "https://tideway.example.org/privacy"}));
+    EXPECT_FALSE(system.QuitRequested());
+    ASSERT_TRUE(run.Click("MenuCanvas/Exit"));
+    EXPECT_TRUE(system.QuitRequested());
 }
 
 TEST(FrontEnd, LevelTabsOpenWithTheSavedProgress) {

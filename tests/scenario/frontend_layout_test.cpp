@@ -38,7 +38,7 @@ bool Inside(const platform::Rect& r, const Shape& s) {
 }
 
 // Checks what is on the screen now, on each shape in turn.
-void CheckScreen(GameRun& run, const std::string& screen) {
+void CheckScreen(GameRun& run, const std::string& screen, bool hasButtons = true) {
     for (const Shape& shape : kShapes) {
         run.engine().input().SetScreenSize(shape.width, shape.height);
         run.Frames(1);
@@ -56,7 +56,7 @@ void CheckScreen(GameRun& run, const std::string& screen) {
                 << screen << " on " << shape.name << ": " << name << " is " << std::min(r.width, r.height)
                 << " px across, expected at least 9 mm (" << NineMillimetres(shape) << " px)";
         }
-        EXPECT_GT(buttons, 0) << screen << " on " << shape.name << ": nothing to tap";
+        EXPECT_TRUE(buttons > 0 || !hasButtons) << screen << " on " << shape.name << ": nothing to tap";
         for (auto* text : run.engine().world().FindObjectsOfType<platform::Text>(false)) {
             if (!text->isActiveAndEnabled() || text->text.empty()) {
                 continue;
@@ -99,6 +99,10 @@ TEST(FrontEndLayout, EveryScreenFitsEveryPhoneShape) {
     ASSERT_TRUE(run.Click("LevelSelectionCanvas/Tabs/Level2/Open"));
     run.Seconds(1.1);
     CheckScreen(run, "the level pop-up");
+
+    run.engine().LoadScene("Loading");
+    run.Seconds(1);
+    CheckScreen(run, "the loading screen", false);
 }
 
 } // namespace
