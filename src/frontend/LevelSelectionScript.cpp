@@ -173,14 +173,6 @@ void LevelSelectionScript::Leave(const std::string& scene) {
     GameManager::ChangeScene(scene);
 }
 
-GameObject* LevelSelectionScript::Slot(int slot) {
-    GameObject* object = slot < static_cast<int>(levelSelectionUI.size()) ? levelSelectionUI[slot].get() : nullptr;
-    if (!object && !warnedSlots_[slot]) {
-        warnedSlots_[slot] = true;
-        LogError(World::PathOf(gameObject()) + ": LevelSelectionScript.levelSelectionUI[" + std::to_string(slot) +
-                 "] is not set; what it shows is left out");
-    }
-    return object;
-}
+GameObject* LevelSelectionScript::Slot(int slot) { return slots_.Get(levelSelectionUI, slot, gameObject()); }
 
 } // namespace game

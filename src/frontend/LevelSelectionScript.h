@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frontend/Levels.h"
+#include "frontend/PanelSlots.h"
 #include "platform/Behaviours.h"
 #include "platform/ui/Text.h"
 
@@ -53,10 +54,9 @@ private:
     void Leave(const std::string& scene);
     // Shows text on every line of the pop-up; `lines` gives line i's text.
     template <class Lines> void FillLines(const Lines& lines);
-    // The object in a slot; a missing one is logged once and skipped.
     platform::GameObject* Slot(int slot);
 
-    std::vector<bool> warnedSlots_ = std::vector<bool>(10);
+    PanelSlots slots_{"LevelSelectionScript.levelSelectionUI"};
 };
 
 } // namespace game

@@ -190,35 +190,27 @@ void MenuUi::SwitchMusicControl() {
     CheckMusic();
 }
 
-void MenuUi::CheckArrow() {
-    Prefs().SetInt(GameEnums::Control, 0);
+void MenuUi::StoreControl(int control) {
+    Prefs().SetInt(GameEnums::Control, control);
     CheckForControlSettings();
 }
 
-void MenuUi::CheckTilt() {
-    Prefs().SetInt(GameEnums::Control, 1);
-    CheckForControlSettings();
-}
-
-void MenuUi::CheckSteer() {
-    Prefs().SetInt(GameEnums::Control, 2);
-    CheckForControlSettings();
-}
-
-void MenuUi::CheckLowQuality() {
-    Prefs().SetInt(GameEnums::Quality, 0);
+void MenuUi::StoreQuality(int quality) {
+    Prefs().SetInt(GameEnums::Quality, quality);
     CheckForQualitySettings();
 }
 
-void MenuUi::CheckMediumQuality() {
-    Prefs().SetInt(GameEnums::Quality, 1);
-    CheckForQualitySettings();
-}
+void MenuUi::CheckArrow() { StoreControl(0); }
 
-void MenuUi::CheckHighQuality() {
-    Prefs().SetInt(GameEnums::Quality, 2);
-    CheckForQualitySettings();
-}
+void MenuUi::CheckTilt() { StoreControl(1); }
+
+void MenuUi::CheckSteer() { StoreControl(2); }
+
+void MenuUi::CheckLowQuality() { StoreQuality(0); }
+
+void MenuUi::CheckMediumQuality() { StoreQuality(1); }
+
+void MenuUi::CheckHighQuality() { StoreQuality(2); }
 
 void MenuUi::SettingPageAnimation() { PopIn(kSettingsPage); }
 
@@ -268,14 +260,6 @@ void MenuUi::buttoClick(std::string btnName) {
     // "SettingsBtn", "CreditsBtn" and their back buttons: the scene's bindings do the work.
 }
 
-GameObject* MenuUi::Slot(int slot) {
-    GameObject* object = slot < static_cast<int>(menuUI.size()) ? menuUI[slot].get() : nullptr;
-    if (!object && !warnedSlots_[slot]) {
-        warnedSlots_[slot] = true;
-        LogError(World::PathOf(gameObject()) + ": MenuUi.menuUI[" + std::to_string(slot) +
-                 "] is not set; what it shows is left out");
-    }
-    return object;
-}
+GameObject* MenuUi::Slot(int slot) { return slots_.Get(menuUI, slot, gameObject()); }
 
 } // namespace game

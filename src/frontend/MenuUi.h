@@ -5,6 +5,7 @@
 // is done by the buttons' own bindings, the code adds their pop-in.
 #pragma once
 
+#include "frontend/PanelSlots.h"
 #include "platform/Behaviours.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
@@ -57,13 +58,14 @@ private:
     void CheckMusic();
     void CheckForQualitySettings();
     void CheckForControlSettings();
+    void StoreControl(int control);
+    void StoreQuality(int quality);
     void PopIn(int slot);
     void SlideIn(int slot, float x, float delay);
     void SetLook(const ObjectRef& button, const char* field, const SpriteRef& look);
-    // The object in a slot; a missing one is logged once and skipped.
     platform::GameObject* Slot(int slot);
 
-    std::vector<bool> warnedSlots_ = std::vector<bool>(16);
+    PanelSlots slots_{"MenuUi.menuUI"};
 };
 
 } // namespace game

@@ -48,6 +48,22 @@ double SecondsUntil(GameRun& run, const std::function<bool()>& done, double limi
     return run.RunUntil(done, limit) ? run.time() - start : -1;
 }
 
+// Level selection opened on its own with this much progress, its fade over.
+struct LevelSelectionRun {
+    explicit LevelSelectionRun(int unlocked) : run(prefs, {"--scene", "LevelSelection"}) {
+        run.engine().prefs().SetInt("TotalLevelUnlocked", unlocked);
+        run.Frames(1);
+        run.Seconds(3);
+    }
+    // Taps tab n and waits until its pop-up has opened.
+    void OpenTab(int n) {
+        ASSERT_TRUE(run.Click(kTabs + std::to_string(n) + "/Open")) << "tab " << n;
+        run.Seconds(1.1);
+    }
+    PrefsFolder prefs;
+    GameRun run;
+};
+
 TEST(FrontEnd, FirstLaunchAcceptsPrivacyOpensTheMenuAndKeepsTheSettings) {
     PrefsFolder prefs;
     {
@@ -179,11 +195,8 @@ TEST(FrontEnd, LevelTabsOpenWithTheSavedProgress) {
 }
 
 TEST(FrontEnd, EachTabsPopUpTellsItsLevelAndOnlyTheFirstSixCanBePlayed) {
-    PrefsFolder prefs;
-    GameRun run(prefs, {"--scene", "LevelSelection"});
-    run.engine().prefs().SetInt("TotalLevelUnlocked", 9);
-    run.Frames(1);
-    run.Seconds(3); // the fade
+    LevelSelectionRun screen(9);
+    GameRun& run = screen.run;
     for (int n = 1; n <= 10; ++n) {
         ASSERT_TRUE(run.Click(kTabs + std::to_string(n) + "/Open")) << "tab " << n;
         EXPECT_EQ(LevelSelectionScript::levelIndexNo, n);
@@ -213,13 +226,9 @@ TEST(FrontEnd, EachTabsPopUpTellsItsLevelAndOnlyTheFirstSixCanBePlayed) {
 }
 
 TEST(FrontEnd, TabThreeAndPlayAskForLevelThreeOnceThroughLoading) {
-    PrefsFolder prefs;
-    GameRun run(prefs, {"--scene", "LevelSelection"});
-    run.engine().prefs().SetInt("TotalLevelUnlocked", 5);
-    run.Frames(1);
-    run.Seconds(3);
-    ASSERT_TRUE(run.Click(kTabs + "3/Open"));
-    run.Seconds(1.1);
+    LevelSelectionRun screen(5);
+    GameRun& run = screen.run;
+    screen.OpenTab(3);
     platform::TakeLoggedProblems();
     ASSERT_TRUE(run.Click(kPopUp + "Play"));
     EXPECT_EQ(game::GameManager::buttonClick, game::GameManager::gameSates::ingame);
@@ -236,12 +245,9 @@ TEST(FrontEnd, TabThreeAndPlayAskForLevelThreeOnceThroughLoading) {
 }
 
 TEST(FrontEnd, TabOneAndPlaySailIntoLevelOne) {
-    PrefsFolder prefs;
-    GameRun run(prefs, {"--scene", "LevelSelection"});
-    run.Frames(1);
-    run.Seconds(3);
-    ASSERT_TRUE(run.Click(kTabs + "1/Open"));
-    run.Seconds(1.1);
+    LevelSelectionRun screen(0);
+    GameRun& run = screen.run;
+    screen.OpenTab(1);
     ASSERT_TRUE(run.Click(kPopUp + "Play"));
     ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Level1"; }, 6.5)) << "still in " << run.Scene();
     run.Frames(2);
@@ -250,12 +256,9 @@ TEST(FrontEnd, TabOneAndPlaySailIntoLevelOne) {
 }
 
 TEST(FrontEnd, BackLeavesForTheGarageAndKeepsTheChosenLevel) {
-    PrefsFolder prefs;
-    GameRun run(prefs, {"--scene", "LevelSelection"});
-    run.Frames(1);
-    run.Seconds(3);
-    ASSERT_TRUE(run.Click(kTabs + "1/Open"));
-    run.Seconds(1.1);
+    LevelSelectionRun screen(0);
+    GameRun& run = screen.run;
+    screen.OpenTab(1);
     ASSERT_TRUE(run.Click(kPopUp + "Close"));
     ASSERT_TRUE(run.Click("LevelSelectionCanvas/Header/Back"));
     EXPECT_EQ(game::GameManager::buttonClick, game::GameManager::gameSates::menu);
