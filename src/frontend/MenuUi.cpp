@@ -66,6 +66,11 @@ void MenuUi::Reflect(Registrar<MenuUi>& r) {
 void MenuUi::Awake() { SoundManager::Play(Sounds::BG); }
 
 void MenuUi::Start() {
+    for (int slot : {kCreditsPage, kSettingsPage}) {
+        if (GameObject* page = Slot(slot)) {
+            pageScales_[slot] = page->transform().localScale();
+        }
+    }
     SoundManager::Play(Sounds::BG); // music already playing goes on
     init();
     Invoke("showTitle", kTitleAfter);
@@ -218,7 +223,11 @@ void MenuUi::CreditPageAnimation() { PopIn(kCreditsPage); }
 
 void MenuUi::PopIn(int slot) {
     if (GameObject* page = Slot(slot)) {
-        const Vec3 own = page->transform().localScale();
+        // A page closed and opened again while it was still growing must grow to its own size,
+        // not to the size it had reached.
+        Tween::Cancel(*page);
+        const Vec3 own = pageScales_.count(slot) ? pageScales_[slot] : page->transform().localScale();
+        page->transform().SetLocalScale(own);
         Tween::ScaleFrom(*page, {0, 0, own.z}, kPageSeconds).setEase("spring");
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ private:
     platform::GameObject* Slot(int slot);
 
     PanelSlots slots_{"MenuUi.menuUI"};
+    std::map<int, platform::Vec3> pageScales_; // the pages' own sizes, as the scene gives them
 };
 
 } // namespace game

@@ -168,6 +168,26 @@ TEST(FrontEnd, LinksAndExitGoThroughTheSystem) {
     EXPECT_TRUE(system.QuitRequested());
 }
 
+TEST(FrontEnd, APageOpenedAgainWhileStillGrowingEndsAtItsOwnSize) {
+    PrefsFolder prefs;
+    GameRun run(prefs, {"--scene", "Menu"});
+    run.Frames(1);
+    run.Seconds(2.5);
+    for (const char* page : {"Settings", "Credits"}) {
+        const std::string card = std::string("MenuCanvas/") + page + "/Card";
+        const platform::Vec3 own = run.Find(card)->transform().localScale();
+        ASSERT_TRUE(run.Click(std::string("MenuCanvas/") + page + "Btn"));
+        run.Seconds(0.15);
+        ASSERT_TRUE(run.Click(card + "/Close"));
+        ASSERT_TRUE(run.Click(std::string("MenuCanvas/") + page + "Btn"));
+        run.Seconds(1);
+        const platform::Vec3 now = run.Find(card)->transform().localScale();
+        EXPECT_NEAR(now.x, own.x, 1e-4) << page;
+        EXPECT_NEAR(now.y, own.y, 1e-4) << page;
+        ASSERT_TRUE(run.Click(card + "/Close"));
+    }
+}
+
 TEST(FrontEnd, LevelTabsOpenWithTheSavedProgress) {
     struct Case {
         int stored; // -1: never written
