@@ -37,14 +37,24 @@ class Autopilot {
 public:
     Autopilot(LevelRun& run, Helm& helm) : run_(run), helm_(helm) {}
 
+    // Aims by where the ship is going rather than where its bow points: a ship that skids
+    // wide in the turns (a big or a fast one) would otherwise keep drifting off the line.
+    void SteerByCourse(bool on) { byCourse_ = on; }
+
     // One frame's helm towards `point`.
     void SteerFor(platform::Vec3 point) {
         platform::GameObject& ship = run_.ship();
         float yawRate = 0;
+        float bearing = BearingTo(ship.transform(), point);
         if (auto* body = ship.GetComponent<platform::Rigidbody>()) {
             yawRate = body->angularVelocity().y * 180.0f / 3.14159265f; // degrees per second
+            const platform::Vec3 v = body->velocity();
+            const platform::Vec3 f = ship.transform().forward();
+            if (byCourse_ && std::hypot(v.x, v.z) > 1 && v.x * f.x + v.z * f.z > 0) {
+                const platform::Vec3 d = point - ship.transform().position();
+                bearing = std::atan2(d.x * v.z - d.z * v.x, d.x * v.x + d.z * v.z) * 180.0f / 3.14159265f;
+            }
         }
-        const float bearing = BearingTo(ship.transform(), point);
         helm_.Steer(bearing / 35.0f - yawRate / 25.0f);
     }
 
@@ -97,6 +107,7 @@ private:
 
     LevelRun& run_;
     Helm& helm_;
+    bool byCourse_ = false;
 };
 
 } // namespace scenario

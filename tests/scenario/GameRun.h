@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/App.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/RecordingBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
@@ -97,6 +99,21 @@ public:
     bool Click(const std::string& path) {
         platform::GameObject* widget = Find(path);
         return widget && platform::Click(*widget);
+    }
+
+    // The clips the game started playing since the last call (the headless host records them).
+    std::vector<std::string> TakePlayedClips() {
+        std::vector<std::string> clips;
+        auto* audio = platform::AudioService::Current();
+        auto* recording = audio ? dynamic_cast<platform::RecordingBackend*>(&audio->backend()) : nullptr;
+        if (recording) {
+            for (const platform::AudioEvent& e : recording->TakeEvents()) {
+                if (e.kind == platform::AudioEvent::Kind::Play) {
+                    clips.push_back(e.label.clip);
+                }
+            }
+        }
+        return clips;
     }
 
     // --- fingers ------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "level_ui/IngameUiManager.h"
+#include "platform/prefs/FilePrefStore.h"
 #include "platform/ui/Scrollbar.h"
 #include "scenario/GameRun.h"
 #include "platform/ui/SteeringWheel.h"
@@ -19,8 +20,14 @@
 namespace scenario {
 
 // Holds the run's throw-away preference folder; a base listed before GameRun, so that the folder
-// exists before the game starts and goes only after it has quit.
+// exists before the game starts and goes only after it has quit. A ship index (0 … 8) is saved
+// there as the garage saves it, since the level spawns its ship while the game starts.
 struct OwnPrefsFolder {
+    explicit OwnPrefsFolder(int shipIndex = -1) {
+        if (shipIndex >= 0) {
+            platform::FilePrefStore(prefs_.dir()).SetInt("TruckID", shipIndex);
+        }
+    }
     PrefsFolder prefs_;
 };
 
@@ -28,7 +35,9 @@ class LevelRun : private OwnPrefsFolder, public GameRun {
 public:
     static constexpr int kFps = 30;
 
-    explicit LevelRun(int level) : GameRun(prefs_, {"--level", std::to_string(level)}, kFps) {
+    // `shipIndex` picks the ship as the garage does; -1 leaves the choice to the game (the first).
+    explicit LevelRun(int level, int shipIndex = -1)
+        : OwnPrefsFolder(shipIndex), GameRun(prefs_, {"--level", std::to_string(level)}, kFps) {
         if (started()) {
             Step(); // the level's first frame: the managers publish their instances then
         }

@@ -119,13 +119,14 @@ TEST(FrontEnd, FirstLaunchAcceptsPrivacyOpensTheMenuAndKeepsTheSettings) {
         run.Frames(1);
         EXPECT_FALSE(run.Active("MenuCanvas/Settings"));
 
-        // On to the garage, which this build lacks: the menu opens again, settings untouched.
-        const platform::Ref<platform::GameObject> firstMenu = run.Find("MenuCanvas");
+        // On to the garage and back: the menu opens again, settings untouched.
         ASSERT_TRUE(run.Click("MenuCanvas/TapToContinue"));
         EXPECT_EQ(game::GameManager::buttonClick, game::GameManager::gameSates::upgrade);
         EXPECT_TRUE(run.Active("MenuCanvas/LeaveLeft") && run.Active("MenuCanvas/LeaveRight"));
-        ASSERT_TRUE(run.RunUntil([&] { return !firstMenu && run.Find("MenuCanvas"); }, 1)) << "no new menu";
-        EXPECT_EQ(run.Scene(), "Menu");
+        ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "ShipSelection"; }, 1));
+        run.Seconds(0.5);
+        ASSERT_TRUE(run.Click("GarageCanvas/Back"));
+        ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Menu"; }, 1));
         run.Seconds(4.5);
         ASSERT_TRUE(run.Click("MenuCanvas/SettingsBtn"));
         run.Seconds(0.7);
@@ -283,8 +284,7 @@ TEST(FrontEnd, BackLeavesForTheGarageAndKeepsTheChosenLevel) {
     ASSERT_TRUE(run.Click("LevelSelectionCanvas/Header/Back"));
     EXPECT_EQ(game::GameManager::buttonClick, game::GameManager::gameSates::menu);
     EXPECT_TRUE(run.Active("LevelSelectionCanvas/LeaveLeft"));
-    // The garage is not in this build yet: the missing-scene rule leads to the menu.
-    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Menu"; }, 1));
+    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "ShipSelection"; }, 1));
     EXPECT_EQ(LevelSelectionScript::levelIndexNo, 1);
 }
 

@@ -100,6 +100,18 @@ TEST(FrontEndLayout, EveryScreenFitsEveryPhoneShape) {
     run.Seconds(1.1);
     CheckScreen(run, "the level pop-up");
 
+    run.engine().LoadScene("ShipSelection");
+    run.Seconds(3.1);
+    CheckScreen(run, "the garage, on a free ship");
+    ASSERT_TRUE(run.Click("GarageCanvas/RightArrow"));
+    CheckScreen(run, "the garage, on a locked ship");
+    ASSERT_TRUE(run.Click("GarageCanvas/Rate"));
+    run.Seconds(1);
+    CheckScreen(run, "the rate pop-up");
+    ASSERT_TRUE(run.Click("GarageCanvas/SharePopUp/Card/Later"));
+    ASSERT_TRUE(run.Click("GarageCanvas/Spin"));
+    CheckScreen(run, "the lucky wheel");
+
     run.engine().LoadScene("Loading");
     run.Seconds(1);
     CheckScreen(run, "the loading screen", false);

@@ -6,6 +6,7 @@
 #include "platform/ui/ButtonKey.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
@@ -28,6 +29,7 @@ void RegisterUiComponents() {
     r.Register<SteeringWheel>("SteeringWheel");
     r.Register<ButtonKey>("ButtonKey");
     r.Register<ValueKeys>("ValueKeys");
+    r.Register<PointerEvents>("PointerEvents");
 }
 
 } // namespace platform

@@ -1,0 +1,35 @@
+#include "frontend/upgradeCameraScript.h"
+
+namespace game {
+
+using namespace platform;
+
+void upgradeCameraScript::Reflect(Registrar<upgradeCameraScript>& r) {
+    r.Field<&upgradeCameraScript::camPos>("camPos")
+        .Field<&upgradeCameraScript::camIndex>("camIndex")
+        .Static<&upgradeCameraScript::instance>("instance");
+}
+
+void upgradeCameraScript::Start() {
+    instance = this;
+    camIndex = Prefs().GetInt("TruckID", 0);
+}
+
+void upgradeCameraScript::Update() {
+    GameObject* view = camIndex >= 0 && camIndex < static_cast<int>(camPos.size()) ? camPos[camIndex].get() : nullptr;
+    if (!view) {
+        if (!warned_) {
+            warned_ = true;
+            LogError(World::PathOf(gameObject()) + ": upgradeCameraScript.camPos[" + std::to_string(camIndex) +
+                     "] is not set; the camera stays where it is");
+        }
+        return;
+    }
+    const float t = Mathf::Clamp01(5 * Time::deltaTime());
+    Transform& self = transform();
+    const Transform& target = view->transform();
+    self.SetPosition(Vec3::Lerp(self.position(), target.position(), t));
+    self.SetRotation(Quat::Slerp(self.rotation(), target.rotation(), t));
+}
+
+} // namespace game
