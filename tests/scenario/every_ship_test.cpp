@@ -73,7 +73,6 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
     helm.SetLever(1);
     Autopilot pilot(run, helm);
     pilot.SteerByCourse(true);
-    const float lookAhead = 30;
     // The rival crosses the route once; a fast ship gets there while it is still crossing, so
     // the pilot stops for it, as a player would rather than ram it.
     bool givingWay = false;
@@ -93,15 +92,16 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
             watchRival();
             return toBerth() <= cutAt || run.hud().isGameOver;
         },
-        200, lookAhead))
+        200))
         << "the ship did not reach the berth: " << run.Status();
     ASSERT_FALSE(run.hud().isGameOver) << "the level ended on the way: " << run.Status();
     run.Tap(*run.ButtonCalling("OnButtonClick", "stopBtn"));
-    // On along the last leg, aiming through the berth's middle.
+    // On along the last leg, aiming far through the berth's middle: a long ship that swings
+    // its bow back to the line in the slip swings its stern into a jetty.
     const platform::Vec3 last = route[route.size() - 2];
     const platform::Vec3 beyond = berth + (berth - last) * (60 / scenario::FlatDistance(berth, last));
     ASSERT_TRUE(pilot.Follow({last, berth, beyond},
-                             [&] { return run.hud().isGameOver && Flat(body->velocity()) < 0.2f; }, 40, lookAhead))
+                             [&] { return run.hud().isGameOver && Flat(body->velocity()) < 0.2f; }, 40, 60))
         << "the ship did not come to rest with the level over: " << run.Status();
     helm.ReleaseWheel();
 
@@ -111,6 +111,7 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
                                          << " the berth by " << std::fabs(local.z) - 15 << " m: " << run.Status();
     ASSERT_TRUE(run.RunUntil([&] { return run.hud().levelCompleteScreen->activeSelf(); }, 5))
         << "the level did not complete: " << run.Status();
+    EXPECT_EQ(run.HullLog(), "") << "a careful run touches nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Garage, EveryShip, ::testing::Range(0, 9),

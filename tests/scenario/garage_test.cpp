@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "core/SoundManager.h"
+#include "frontend/ShipFigures.h"
+#include "frontend/ShipInfoPanel.h"
 #include "frontend/UpgradeScript.h"
 #include "level_ui/IngameUiManager.h"
 #include "frontend/upgradeCameraScript.h"
@@ -112,28 +115,47 @@ TEST(Garage, AFreshInstallShowsTheFreeShipAndBrowsesToBothEnds) {
     EXPECT_FALSE(run.Active(G + "LeftArrow"));
     EXPECT_TRUE(run.Active(G + "RightArrow"));
     EXPECT_FALSE(run.engine().prefs().HasKey("TruckID")) << "browsing chooses nothing";
-    // Prices rise with the ships, and the first balance buys several.
-    int spent = 0, bought = 0;
-    for (size_t i = 1; i < g.garage().truckPrice.size(); ++i) {
-        EXPECT_GT(g.garage().truckPrice[i], g.garage().truckPrice[i - 1]);
-        if (spent + g.garage().truckPrice[i] <= 100000) {
-            spent += g.garage().truckPrice[i];
-            ++bought;
+    // Prices rise with what the ships can do, and the first balance buys several of them.
+    const auto& fleet = game::ShipFigures::All();
+    ASSERT_EQ(fleet.size(), 9u);
+    auto worth = [&](size_t i) {
+        float sum = 0;
+        for (auto measure : {+[](const game::ShipFigure& s) { return s.topSpeed; },
+                             +[](const game::ShipFigure& s) { return 1 / s.timeTo90; },
+                             +[](const game::ShipFigure& s) { return 1 / s.turningCircle; }}) {
+            float worst = measure(fleet[0]), best = worst;
+            for (const auto& s : fleet) {
+                worst = std::min(worst, measure(s));
+                best = std::max(best, measure(s));
+            }
+            sum += game::ShipInfoPanel::Fill(measure(fleet[i]), worst, best);
         }
+        return sum;
+    };
+    std::vector<int> forSale(8);
+    std::iota(forSale.begin(), forSale.end(), 1);
+    std::sort(forSale.begin(), forSale.end(), [&](int a, int b) { return worth(a) < worth(b); });
+    const auto& prices = g.garage().truckPrice;
+    for (size_t k = 1; k < forSale.size(); ++k) {
+        EXPECT_GT(prices[forSale[k]], prices[forSale[k - 1]])
+            << fleet[forSale[k]].name << " can do more than " << fleet[forSale[k - 1]].name;
     }
-    EXPECT_GE(bought, 3);
+    std::vector<int> sorted(prices.begin() + 1, prices.end());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_LE(sorted[0] + sorted[1] + sorted[2] + sorted[3], 100000) << "the first balance buys four ships";
+    EXPECT_EQ(prices[0], 0);
 }
 
 TEST(Garage, BuyingTakesExactlyThePriceAndTooFewCoinsBuyNothing) {
     GarageRun g(7500);
     GameRun& run = g.run;
-    g.BrowseTo(2);
-    ASSERT_EQ(g.garage().truckPrice[2], 7500) << "the fixture pays exactly ship 2's price";
+    g.BrowseTo(4);
+    ASSERT_EQ(g.garage().truckPrice[4], 7500) << "the fixture pays exactly the ferry's price";
     ASSERT_TRUE(run.Click(G + "Locked/Buy"));
     EXPECT_EQ(g.Pref("TotalCoins"), 0);
     EXPECT_EQ(g.Text("Coins/Value"), "0");
-    EXPECT_EQ(g.Pref("TruckId2"), 0);
-    EXPECT_EQ(g.Pref("TruckID"), 2) << "a ship bought is the ship chosen";
+    EXPECT_EQ(g.Pref("TruckId4"), 0);
+    EXPECT_EQ(g.Pref("TruckID"), 4) << "a ship bought is the ship chosen";
     EXPECT_TRUE(run.Active(G + "Unlocked"));
     EXPECT_EQ(g.Text("PriceTag/Value"), "Select");
 
@@ -144,7 +166,7 @@ TEST(Garage, BuyingTakesExactlyThePriceAndTooFewCoinsBuyNothing) {
     const std::vector<std::string> played = run.TakePlayedClips();
     EXPECT_EQ(g.Pref("TotalCoins"), 0);
     EXPECT_EQ(g.Pref("TruckId3"), 1);
-    EXPECT_EQ(g.Pref("TruckID"), 2);
+    EXPECT_EQ(g.Pref("TruckID"), 4);
     EXPECT_TRUE(run.Active(G + "Locked"));
     const std::string nec = game::SoundManager::instance->NECSound->clip.name;
     EXPECT_NE(std::find(played.begin(), played.end(), nec), played.end()) << "too few coins: the not-enough sound";

@@ -127,11 +127,6 @@ public:
             delta -= 360.0f * std::round(delta / 360.0f);
             turned += delta;
             lastHeading = heading;
-            if (std::getenv("SHIPTRACE") && i % 50 == 0) {
-                const platform::Vec3 e = ship_->transform().eulerAngles();
-                fprintf(stderr, "t=%.1f turned=%.0f speed=%.2f yawrate=%.3f pitch=%.1f roll=%.1f y=%.2f\n", i * kStep, turned, Speed(),
-                        body_->angularVelocity().y, e.x > 180 ? e.x - 360 : e.x, e.z > 180 ? e.z - 360 : e.z, ship_->transform().position().y);
-            }
             if (turned >= 180) {
                 const platform::Vec3 p = ship_->transform().position();
                 minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
