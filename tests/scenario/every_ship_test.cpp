@@ -114,7 +114,7 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
     EXPECT_EQ(run.HullLog(), "") << "a careful run touches nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Garage, EveryShip, ::testing::Range(0, 9),
+INSTANTIATE_TEST_SUITE_P(Fleet, EveryShip, ::testing::Range(0, 9),
                          [](const ::testing::TestParamInfo<int>& info) { return "Player" + std::to_string(info.param + 1); });
 
 } // namespace

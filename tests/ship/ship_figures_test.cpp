@@ -265,8 +265,10 @@ TEST(ShipFiguresFile, TheFleetSpreadsAndEveryShipCanBerth) {
         EXPECT_FALSE(s.value("name", "").empty()) << "the garage shows a name";
         EXPECT_FALSE(s.value("line", "").empty()) << "the garage shows a line about the handling";
         const float stop = s.value("stoppingDistance", 0.0f);
-        EXPECT_GE(stop, 20.0f) << "it would stop short of the berth when cut 20 m before its middle + 15";
-        EXPECT_LE(stop, 40.0f) << "cut 40 m before the berth's middle it would run past";
+        // Cut at its own stopping distance, 20–40 m out, it stops mid-berth, with the slip's
+        // 15 m either side of the middle as slack for a late or early cut.
+        EXPECT_GE(stop, 20.0f) << "stops too short for a cut 20–40 m before the berth";
+        EXPECT_LE(stop, 40.0f) << "runs too far for a cut 20–40 m before the berth";
         EXPECT_LT(s.value("turningCircle", 1e9f), 320.0f) << "Level1's tightest bend is a 160 m radius";
         slowest = std::min(slowest, s.value("topSpeed", 0.0f));
         fastest = std::max(fastest, s.value("topSpeed", 0.0f));
