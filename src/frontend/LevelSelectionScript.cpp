@@ -3,6 +3,7 @@
 #include "core/GameEnums.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
+#include "frontend/ScreenFade.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
 
@@ -77,11 +78,8 @@ void LevelSelectionScript::CheckForLevelUnlock() {
 }
 
 void LevelSelectionScript::loaderFilling(float newValue) {
-    if (GameObject* fade = Slot(kFade)) {
-        if (Image* image = fade->GetComponent<Image>()) {
-            image->color = {0, 0, 0, newValue};
-        }
-    }
+    // Left on at alpha 0: it takes no touches, and the screen's own fade never switches it off.
+    SetFade(Slot(kFade), newValue, false);
 }
 
 void LevelSelectionScript::buttoClick(std::string btnName) {

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/GameSettings.h"
 #include "core/SoundManager.h"
+#include "frontend/ScreenFade.h"
 #include "frontend/StoreLinks.h"
 #include "platform/ui/Image.h"
 
@@ -109,18 +110,7 @@ Routine MenuUi::menuSoundEffects() {
     co_await NextFrame();
 }
 
-void MenuUi::loaderFilling(float newValue) {
-    GameObject* fade = Slot(kFade);
-    if (!fade) {
-        return;
-    }
-    if (Image* image = fade->GetComponent<Image>()) {
-        image->color = {0, 0, 0, newValue};
-    }
-    if (newValue == 0) {
-        fade->SetActive(false);
-    }
-}
+void MenuUi::loaderFilling(float newValue) { SetFade(Slot(kFade), newValue, true); }
 
 void MenuUi::showTitle() {
     if (GameObject* title = Slot(kTitle)) {

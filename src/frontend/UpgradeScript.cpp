@@ -4,6 +4,7 @@
 #include "core/GameEnums.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
+#include "frontend/ScreenFade.h"
 #include "frontend/ReadXML.h"
 #include "frontend/upgradeCameraScript.h"
 #include "platform/audio/AudioSource.h"
@@ -251,17 +252,6 @@ void UpgradeScript::CheckVideoAdCount() {
     counter->SetActive(Prefs().GetInt(LockKey(truckIndex), 0) != 0);
 }
 
-void UpgradeScript::loaderFilling(float newValue) {
-    GameObject* fade = Slot(kFade);
-    if (!fade) {
-        return;
-    }
-    if (Image* image = fade->GetComponent<Image>()) {
-        image->color = {0, 0, 0, newValue};
-    }
-    if (newValue == 0) {
-        fade->SetActive(false);
-    }
-}
+void UpgradeScript::loaderFilling(float newValue) { SetFade(Slot(kFade), newValue, true); }
 
 } // namespace game
