@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/SoundManager.h"
+#include "frontend/CameraMove.h"
 #include "frontend/ShipFigures.h"
 #include "frontend/ShipInfoPanel.h"
 #include "frontend/UpgradeScript.h"
@@ -271,6 +272,46 @@ TEST(Garage, TheWholeRoadFromLaunchToALevelByTapsCarriesTheChosenShip) {
     auto* hud = game::IngameUiManager::instance.get();
     ASSERT_TRUE(hud && hud->playerObj);
     EXPECT_EQ(hud->playerObj->name(), "Player2(Clone)") << "the ship bought and played is the ship sailed";
+}
+
+} // namespace
+
+namespace {
+
+TEST(Garage, AFingerOnThePictureTurnsTheCameraRoundTheShownShipAndLettingGoGlidesBack) {
+    GarageRun g;
+    GameRun& run = g.run;
+    ASSERT_TRUE(run.Click(G + "RightArrow"));
+    run.Seconds(2);
+    platform::GameObject& camera = *run.Find("Camera-4-Orbit");
+    auto* orbit = camera.GetComponent<game::CameraMove>();
+    ASSERT_NE(orbit, nullptr);
+    const platform::Vec3 view = run.Find("Harbour/Viewpoints/V1")->transform().position();
+    const platform::Vec3 ship = run.Find("Harbour/Ships/Ship1")->transform().position();
+
+    // An empty stretch of sea, above the buttons and right of the information card.
+    const platform::Vec2 at{1250, 560};
+    run.Down(0, at);
+    run.Frames(1);
+    EXPECT_TRUE(orbit->canDrag) << "the finger is on the picture";
+    for (int step = 1; step <= 10; ++step) {
+        run.Move(0, {at.x - 20 * step, at.y});
+        run.Frames(1);
+    }
+    const platform::Vec3 turned = camera.transform().position();
+    EXPECT_GT((turned - view).Magnitude(), 1.0f) << "the camera left its viewpoint";
+    const float distance = (platform::Vec3{turned.x, 0, turned.z} - platform::Vec3{ship.x, 0, ship.z}).Magnitude();
+    EXPECT_GE(distance, orbit->minDistance * 0.7f) << "it circles the shown ship, not another";
+    EXPECT_LE(distance, orbit->maxDistance);
+    run.Up(0, {at.x - 200, at.y});
+    run.Frames(1);
+    EXPECT_FALSE(orbit->canDrag);
+    run.Seconds(2);
+    EXPECT_LT((camera.transform().position() - view).Magnitude(), 0.05f) << "let go, it glides back";
+
+    // A press on a button turns nothing.
+    ASSERT_TRUE(run.Click(G + "Rate"));
+    EXPECT_FALSE(orbit->canDrag);
 }
 
 } // namespace
