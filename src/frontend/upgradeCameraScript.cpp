@@ -1,5 +1,9 @@
 #include "frontend/upgradeCameraScript.h"
 
+#include "frontend/UpgradeScript.h"
+
+#include <algorithm>
+
 namespace game {
 
 using namespace platform;
@@ -12,7 +16,8 @@ void upgradeCameraScript::Reflect(Registrar<upgradeCameraScript>& r) {
 
 void upgradeCameraScript::Start() {
     instance = this;
-    camIndex = Prefs().GetInt("TruckID", 0);
+    // Clamped as the garage clamps it, so that a bad stored value still shows the ship on screen.
+    camIndex = std::clamp(Prefs().GetInt("TruckID", 0), 0, UpgradeScript::kLastShip);
 }
 
 void upgradeCameraScript::Update() {

@@ -315,3 +315,22 @@ TEST(Garage, AFingerOnThePictureTurnsTheCameraRoundTheShownShipAndLettingGoGlide
 }
 
 } // namespace
+
+namespace {
+
+TEST(Garage, ABadStoredShipStillOpensOnAShipThatExists) {
+    struct Case {
+        int stored, shown;
+    };
+    for (Case c : {Case{3, 3}, Case{12, 8}, Case{-4, 0}}) {
+        PrefsFolder prefs;
+        GameRun run(prefs, {"--scene", "ShipSelection"});
+        run.engine().prefs().SetInt("TruckID", c.stored);
+        run.Frames(1);
+        EXPECT_EQ(UpgradeScript::instance->truckIndex, c.shown) << "stored " << c.stored;
+        EXPECT_EQ(game::upgradeCameraScript::instance->camIndex, c.shown) << "stored " << c.stored;
+        EXPECT_TRUE(run.Active(G + "Info/Ship" + std::to_string(c.shown))) << "stored " << c.stored;
+    }
+}
+
+} // namespace
