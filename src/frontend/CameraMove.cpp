@@ -35,7 +35,9 @@ void CameraMove::Reflect(Registrar<CameraMove>& r) {
         .Method<&CameraMove::StartRoutine>("StartRoutine");
 }
 
-void CameraMove::Start() { StartCoroutine("StartRoutine"); }
+void CameraMove::Start() {
+    StartCoroutine("StartRoutine");
+}
 
 Routine CameraMove::StartRoutine() {
     // Carry on from wherever the scene put the camera rather than jumping on the first drag.

@@ -10,7 +10,9 @@ void DragCamera::Reflect(Registrar<DragCamera>& r) {
         .Method<&DragCamera::FindCamera>("FindCamera");
 }
 
-void DragCamera::Start() { StartCoroutine("FindCamera"); }
+void DragCamera::Start() {
+    StartCoroutine("FindCamera");
+}
 
 Routine DragCamera::FindCamera() {
     // Objects woken in the same frame as this one (the camera among them) are all in place by

@@ -171,6 +171,8 @@ void LevelSelectionScript::Leave(const std::string& scene) {
     GameManager::ChangeScene(scene);
 }
 
-GameObject* LevelSelectionScript::Slot(int slot) { return slots_.Get(levelSelectionUI, slot, gameObject()); }
+GameObject* LevelSelectionScript::Slot(int slot) {
+    return slots_.Get(levelSelectionUI, slot, gameObject());
+}
 
 } // namespace game

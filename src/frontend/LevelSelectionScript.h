@@ -27,10 +27,10 @@ public:
     static inline int levelIndexNo = 0;
 
     std::vector<ObjectRef> levelSelectionUI = std::vector<ObjectRef>(10);
-    std::vector<Levels> levelNo;                           // indexed by the level number
+    std::vector<Levels> levelNo;                                      // indexed by the level number
     std::vector<ObjectRef> levelInfoText = std::vector<ObjectRef>(3); // the pop-up's lines, each with a Text
-    std::vector<ObjectRef> levelTab;                       // index n - 1: level n's locked look
-    std::vector<ObjectRef> activeLevel;                    // index n - 1: level n's button
+    std::vector<ObjectRef> levelTab;                                  // index n - 1: level n's locked look
+    std::vector<ObjectRef> activeLevel;                               // index n - 1: level n's button
     platform::Ref<platform::Text> coin_text;
     ObjectRef PlayButton;
 

@@ -11,7 +11,9 @@ namespace game {
 struct Levels {
     std::vector<std::string> levelInfoText = std::vector<std::string>(10);
 
-    static void Reflect(platform::RecordFields<Levels>& r) { r.Field<&Levels::levelInfoText>("levelInfoText"); }
+    static void Reflect(platform::RecordFields<Levels>& r) {
+        r.Field<&Levels::levelInfoText>("levelInfoText");
+    }
 };
 
 } // namespace game

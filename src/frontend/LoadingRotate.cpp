@@ -4,6 +4,8 @@ namespace game {
 
 using namespace platform;
 
-void LoadingRotate::Update() { transform().Rotate({0, 0, Time::deltaTime() * -100}); }
+void LoadingRotate::Update() {
+    transform().Rotate({0, 0, Time::deltaTime() * -100});
+}
 
 } // namespace game

@@ -64,7 +64,9 @@ void MenuUi::Reflect(Registrar<MenuUi>& r) {
         .Method<&MenuUi::showTitle>("showTitle");
 }
 
-void MenuUi::Awake() { SoundManager::Play(Sounds::BG); }
+void MenuUi::Awake() {
+    SoundManager::Play(Sounds::BG);
+}
 
 void MenuUi::Start() {
     for (int slot : {kCreditsPage, kSettingsPage}) {
@@ -110,7 +112,9 @@ Routine MenuUi::menuSoundEffects() {
     co_await NextFrame();
 }
 
-void MenuUi::loaderFilling(float newValue) { SetFade(Slot(kFade), newValue, true); }
+void MenuUi::loaderFilling(float newValue) {
+    SetFade(Slot(kFade), newValue, true);
+}
 
 void MenuUi::showTitle() {
     if (GameObject* title = Slot(kTitle)) {
@@ -195,21 +199,37 @@ void MenuUi::StoreQuality(int quality) {
     CheckForQualitySettings();
 }
 
-void MenuUi::CheckArrow() { StoreControl(0); }
+void MenuUi::CheckArrow() {
+    StoreControl(0);
+}
 
-void MenuUi::CheckTilt() { StoreControl(1); }
+void MenuUi::CheckTilt() {
+    StoreControl(1);
+}
 
-void MenuUi::CheckSteer() { StoreControl(2); }
+void MenuUi::CheckSteer() {
+    StoreControl(2);
+}
 
-void MenuUi::CheckLowQuality() { StoreQuality(0); }
+void MenuUi::CheckLowQuality() {
+    StoreQuality(0);
+}
 
-void MenuUi::CheckMediumQuality() { StoreQuality(1); }
+void MenuUi::CheckMediumQuality() {
+    StoreQuality(1);
+}
 
-void MenuUi::CheckHighQuality() { StoreQuality(2); }
+void MenuUi::CheckHighQuality() {
+    StoreQuality(2);
+}
 
-void MenuUi::SettingPageAnimation() { PopIn(kSettingsPage); }
+void MenuUi::SettingPageAnimation() {
+    PopIn(kSettingsPage);
+}
 
-void MenuUi::CreditPageAnimation() { PopIn(kCreditsPage); }
+void MenuUi::CreditPageAnimation() {
+    PopIn(kCreditsPage);
+}
 
 void MenuUi::PopIn(int slot) {
     if (GameObject* page = Slot(slot)) {
@@ -235,7 +255,9 @@ void MenuUi::Privacy() {
     }
 }
 
-void MenuUi::ExitGame() { System().Quit(); }
+void MenuUi::ExitGame() {
+    System().Quit();
+}
 
 void MenuUi::buttoClick(std::string btnName) {
     if (btnName == "TapToContinue") {
@@ -259,6 +281,8 @@ void MenuUi::buttoClick(std::string btnName) {
     // "SettingsBtn", "CreditsBtn" and their back buttons: the scene's bindings do the work.
 }
 
-GameObject* MenuUi::Slot(int slot) { return slots_.Get(menuUI, slot, gameObject()); }
+GameObject* MenuUi::Slot(int slot) {
+    return slots_.Get(menuUI, slot, gameObject());
+}
 
 } // namespace game

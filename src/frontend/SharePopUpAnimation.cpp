@@ -61,7 +61,9 @@ void SharePopUpAnimation::onBtnClick(std::string btnName) {
     }
 }
 
-void SharePopUpAnimation::closeBtn() { gameObject().SetActive(false); }
+void SharePopUpAnimation::closeBtn() {
+    gameObject().SetActive(false);
+}
 
 void SharePopUpAnimation::AddCoins(int coins) {
     const std::string key = GameManager::instance ? GameManager::instance->TotalCoins : "TotalCoins";
@@ -71,7 +73,9 @@ void SharePopUpAnimation::AddCoins(int coins) {
     }
 }
 
-void SharePopUpAnimation::RewardedVideoAdRewardedEvent() { AddCoins(kVideoCoins); }
+void SharePopUpAnimation::RewardedVideoAdRewardedEvent() {
+    AddCoins(kVideoCoins);
+}
 
 void SharePopUpAnimation::Rate() {
     if (ReadXML::rateme_id == "0" && StoreLinks::CanRewardForRating()) {

@@ -57,8 +57,7 @@ void ShipInfoPanel::Start() {
     }
     // Bigger is better for every bar: quicker to speed and tighter turns count as more.
     std::vector<std::function<float(const ShipFigure&)>> measures = {
-        [](const ShipFigure& s) { return s.topSpeed; },
-        [](const ShipFigure& s) { return 1 / s.timeTo90; },
+        [](const ShipFigure& s) { return s.topSpeed; }, [](const ShipFigure& s) { return 1 / s.timeTo90; },
         [](const ShipFigure& s) { return 1 / s.turningCircle; },
         [](const ShipFigure& s) { return TemplateMass(s.templateName); }};
     Image* bars[] = {speedBar.get(), accelerationBar.get(), handlingBar.get(), hullBar.get()};

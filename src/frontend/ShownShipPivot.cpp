@@ -8,7 +8,8 @@ using namespace platform;
 
 void ShownShipPivot::LateUpdate() {
     const UpgradeScript* garage = UpgradeScript::instance.get();
-    if (!garage || garage->truckIndex < 0 || garage->truckIndex >= static_cast<int>(garage->truckModel.size())) {
+    if (!garage || garage->truckIndex < 0 ||
+        garage->truckIndex >= static_cast<int>(garage->truckModel.size())) {
         return;
     }
     if (const GameObject* model = garage->truckModel[garage->truckIndex].get()) {

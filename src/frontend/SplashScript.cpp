@@ -33,7 +33,8 @@ void SplashScript::Start() {
     GameObject* popUp = PrivacyPopUp.get();
     if (!popUp) {
         // Without its pop-up the splash would hold the player for ever.
-        LogError(World::PathOf(gameObject()) + ": SplashScript.PrivacyPopUp is not set; going on to the menu");
+        LogError(World::PathOf(gameObject()) +
+                 ": SplashScript.PrivacyPopUp is not set; going on to the menu");
         StartCoroutine("LoadNext");
         return;
     }
@@ -42,11 +43,17 @@ void SplashScript::Start() {
     Prefs().SetInt(kPrivacyKey, 1);
 }
 
-void SplashScript::goTerms() { OpenSetting("termsUrl", "the terms of use cannot be opened"); }
+void SplashScript::goTerms() {
+    OpenSetting("termsUrl", "the terms of use cannot be opened");
+}
 
-void SplashScript::goPrivacy() { OpenSetting("privacyPolicyUrl", "the privacy policy cannot be opened"); }
+void SplashScript::goPrivacy() {
+    OpenSetting("privacyPolicyUrl", "the privacy policy cannot be opened");
+}
 
-void SplashScript::Accept() { StartCoroutine("LoadNext"); }
+void SplashScript::Accept() {
+    StartCoroutine("LoadNext");
+}
 
 Routine SplashScript::LoadNext() {
     co_await WaitForSeconds(0.3);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kNoRating = "the rate button opens nothing";
 
-bool IsIPhone() { return System().Platform() == RuntimePlatform::IPhone; }
+bool IsIPhone() {
+    return System().Platform() == RuntimePlatform::IPhone;
+}
 
 std::string Fill(std::string address, const std::string& placeholder, const std::string& value) {
     for (size_t at = address.find(placeholder); at != std::string::npos; at = address.find(placeholder, at)) {
@@ -23,9 +25,13 @@ std::string Fill(std::string address, const std::string& placeholder, const std:
 
 } // namespace
 
-std::string StoreLinks::AppStoreId() { return SettingText("store.appStoreId", kNoRating + std::string(" on an iPhone")); }
+std::string StoreLinks::AppStoreId() {
+    return SettingText("store.appStoreId", kNoRating + std::string(" on an iPhone"));
+}
 
-std::string StoreLinks::AndroidPackage() { return SettingText("store.androidPackage", kNoRating); }
+std::string StoreLinks::AndroidPackage() {
+    return SettingText("store.androidPackage", kNoRating);
+}
 
 std::string StoreLinks::RateUrl() {
     if (IsIPhone()) {
@@ -34,6 +40,8 @@ std::string StoreLinks::RateUrl() {
     return Fill(SettingText("store.googlePlayUrl", kNoRating), "{androidPackage}", AndroidPackage());
 }
 
-bool StoreLinks::CanRewardForRating() { return !IsIPhone(); }
+bool StoreLinks::CanRewardForRating() {
+    return !IsIPhone();
+}
 
 } // namespace game

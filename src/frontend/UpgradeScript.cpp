@@ -4,8 +4,8 @@
 #include "core/GameEnums.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
-#include "frontend/ScreenFade.h"
 #include "frontend/ReadXML.h"
+#include "frontend/ScreenFade.h"
 #include "frontend/upgradeCameraScript.h"
 #include "platform/audio/AudioSource.h"
 
@@ -73,8 +73,8 @@ int UpgradeScript::Price(int ship) const {
     if (ship >= 0 && ship < static_cast<int>(truckPrice.size())) {
         return truckPrice[ship];
     }
-    LogError(World::PathOf(gameObject()) + ": UpgradeScript.truckPrice has no price for ship " + std::to_string(ship) +
-             "; it cannot be bought");
+    LogError(World::PathOf(gameObject()) + ": UpgradeScript.truckPrice has no price for ship " +
+             std::to_string(ship) + "; it cannot be bought");
     return INT32_MAX;
 }
 
@@ -187,7 +187,8 @@ void UpgradeScript::Leave(const std::string& scene) {
 void UpgradeScript::ShowRewarded() {
     AdMobAds* ads = AdMobAds::instance.get();
     if (!ads) {
-        LogWarning(World::PathOf(gameObject()) + ": no ad service in this run; ships cannot be unlocked by videos");
+        LogWarning(World::PathOf(gameObject()) +
+                   ": no ad service in this run; ships cannot be unlocked by videos");
         return;
     }
     // The reward may come after the garage is gone.
@@ -252,6 +253,8 @@ void UpgradeScript::CheckVideoAdCount() {
     counter->SetActive(Prefs().GetInt(LockKey(truckIndex), 0) != 0);
 }
 
-void UpgradeScript::loaderFilling(float newValue) { SetFade(Slot(kFade), newValue, true); }
+void UpgradeScript::loaderFilling(float newValue) {
+    SetFade(Slot(kFade), newValue, true);
+}
 
 } // namespace game

@@ -4,6 +4,8 @@ namespace game {
 
 using namespace platform;
 
-void loadingWheel::Update() { transform().Rotate({0, 0, Time::deltaTime() * -300}); }
+void loadingWheel::Update() {
+    transform().Rotate({0, 0, Time::deltaTime() * -300});
+}
 
 } // namespace game

@@ -21,12 +21,13 @@ void upgradeCameraScript::Start() {
 }
 
 void upgradeCameraScript::Update() {
-    GameObject* view = camIndex >= 0 && camIndex < static_cast<int>(camPos.size()) ? camPos[camIndex].get() : nullptr;
+    GameObject* view =
+        camIndex >= 0 && camIndex < static_cast<int>(camPos.size()) ? camPos[camIndex].get() : nullptr;
     if (!view) {
         if (!warned_) {
             warned_ = true;
-            LogError(World::PathOf(gameObject()) + ": upgradeCameraScript.camPos[" + std::to_string(camIndex) +
-                     "] is not set; the camera stays where it is");
+            LogError(World::PathOf(gameObject()) + ": upgradeCameraScript.camPos[" +
+                     std::to_string(camIndex) + "] is not set; the camera stays where it is");
         }
         return;
     }

@@ -1,12 +1,6 @@
 // Every scene the build ships, loaded from the real content with every asset and run for two
 // seconds of game time through the engine: a scene file that names a missing object, asset,
 // field or method, or whose behaviours complain at start, fails here by name.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "app/App.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
@@ -21,6 +15,11 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/UiService.h"
 #include "support/ContentAssets.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 

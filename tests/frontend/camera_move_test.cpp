@@ -1,13 +1,6 @@
 // The garage's orbit camera on a real engine: a ship model and the camera built in code, touches
 // fed to the input and game time stepped frame by frame. The camera is always placed on the
 // orbit point straight away (cameraSpeed 5), so where it stands shows its pitch, yaw and distance.
-#include <gtest/gtest.h>
-
-#include <SDL2/SDL.h>
-
-#include <string>
-#include <vector>
-
 #include "app/App.h"
 #include "frontend/CameraMove.h"
 #include "frontend/DragCamera.h"
@@ -22,6 +15,11 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UiHandler.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,11 +49,14 @@ std::string Problems() {
     if (Vec3::Distance(actual, expected) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+           << expected.y << ", " << expected.z << ")";
 }
 
-float Signed(float degrees) { return platform::Mathf::DeltaAngle(0, degrees); }
+float Signed(float degrees) {
+    return platform::Mathf::DeltaAngle(0, degrees);
+}
 
 // A garage: the ship model, and the camera object with its Camera and CameraMove. Every test
 // makes its own, so no row of a table inherits another's pinch or angles.
@@ -142,7 +143,8 @@ TEST(CameraMove, StartTakesTheCameraAnglesAndOpensTheViewAfterThreeTenthsOfGameT
         g.engine.time().timeScale = 1;
         int framesBefore = 0;
         while (g.engine.time().time < started + 0.3 - platform::kTimeSlack) {
-            ASSERT_EQ(g.move->distance, control ? 1.5f : 30.0f) << "at " << g.engine.time().time - started << " s";
+            ASSERT_EQ(g.move->distance, control ? 1.5f : 30.0f)
+                << "at " << g.engine.time().time - started << " s";
             if (control) {
                 ASSERT_TRUE(Near(g.Position(), Garage::OrbitPoint(20, 50, 1.5f)));
             }
@@ -169,8 +171,8 @@ TEST(CameraMove, StartFreezesTheRotationOfABodyOnTheCameraAndKeepsItsOtherConstr
     body->useGravity = false;
     body->constraints = platform::RigidbodyConstraints::FreezePositionY;
     g.Frames(1);
-    EXPECT_EQ(body->constraints,
-              platform::RigidbodyConstraints::FreezePositionY | platform::RigidbodyConstraints::FreezeRotation);
+    EXPECT_EQ(body->constraints, platform::RigidbodyConstraints::FreezePositionY |
+                                     platform::RigidbodyConstraints::FreezeRotation);
     EXPECT_EQ(Problems(), "");
 }
 
@@ -226,10 +228,14 @@ TEST(CameraMove, PinchMovesByTheDifferenceOfTheFingersMovesAndIsBoundedOnTheNext
     const Case cases[] = {
         {"spreading moves away", 1.0f, {{-10, 10, 1.1f}, {-10, 10, 1.2f}}},
         // The first move has no previous spacing to compare with, so it always moves away.
-        {"pinching comes closer from the second move on", 1.0f, {{5, -5, 1.05f}, {10, -10, 0.95f}, {10, -10, 0.85f}}},
+        {"pinching comes closer from the second move on",
+         1.0f,
+         {{5, -5, 1.05f}, {10, -10, 0.95f}, {10, -10, 0.85f}}},
         {"one moving finger is enough", 1.0f, {{0, 20, 1.1f}, {0, -20, 1.0f}}},
         {"fingers moving together do not zoom", 1.0f, {{20, 20, 1.0f}, {-30, -30, 1.0f}}},
-        {"past maxDistance it is pulled back the next frame", 1.4f, {{-10, 10, 1.5f}, {-10, 10, 1.6f}, {0, 0, 1.5f}}},
+        {"past maxDistance it is pulled back the next frame",
+         1.4f,
+         {{-10, 10, 1.5f}, {-10, 10, 1.6f}, {0, 0, 1.5f}}},
         {"under minDistance it is pulled back the next frame",
          0.6f,
          {{10, -10, 0.7f}, {10, -10, 0.6f}, {10, -10, 0.5f}, {10, -10, 0.4f}, {0, 0, 0.5f}}},
@@ -246,7 +252,8 @@ TEST(CameraMove, PinchMovesByTheDifferenceOfTheFingersMovesAndIsBoundedOnTheNext
             const Step& s = c.steps[i];
             g.Move({{0, {s.finger0, 0}}, {1, {s.finger1, 0}}});
             ASSERT_NEAR(g.move->distance, s.distance, 1e-5) << "step " << i;
-            ASSERT_NEAR(g.CentreDistance(), s.distance, 1e-4) << "step " << i << ": the camera stands where it zoomed";
+            ASSERT_NEAR(g.CentreDistance(), s.distance, 1e-4)
+                << "step " << i << ": the camera stands where it zoomed";
         }
         EXPECT_NEAR(g.Pitch(), kOpenPitch, 1e-3) << "two fingers do not turn like one";
         EXPECT_NEAR(g.Yaw(), kOpenYaw, 1e-3);
@@ -409,14 +416,15 @@ TEST(CameraMove, SceneDataSetsEveryFieldByName) {
     app::RegisterGameBehaviours();
     platform::Engine engine;
     using nlohmann::json;
-    json move = {{"type", "CameraMove"}, {"target", "Ship"},     {"distance", 2},     {"cameraSpeed", 1},
-                 {"xSpeed", 100},        {"ySpeed", 50},         {"pinchSpeed", 0.4}, {"yMinLimit", 5},
-                 {"yMaxLimit", 60},      {"minDistance", 0.8},   {"maxDistance", 3},  {"canDrag", true},
+    json move = {{"type", "CameraMove"}, {"target", "Ship"},   {"distance", 2},     {"cameraSpeed", 1},
+                 {"xSpeed", 100},        {"ySpeed", 50},       {"pinchSpeed", 0.4}, {"yMinLimit", 5},
+                 {"yMaxLimit", 60},      {"minDistance", 0.8}, {"maxDistance", 3},  {"canDrag", true},
                  {"newXValue", 30},      {"yOffset", 0.5}};
-    json scene = {{"objects",
-                   {{{"name", "Ship"}},
-                    {{"name", "Camera-4-Orbit"}, {"components", {{{"type", "Camera"}}, move}}},
-                    {{"name", "Garage"}, {"components", {{{"type", "DragCamera"}, {"cm", "Camera-4-Orbit"}}}}}}}};
+    json scene = {
+        {"objects",
+         {{{"name", "Ship"}},
+          {{"name", "Camera-4-Orbit"}, {"components", {{{"type", "Camera"}}, move}}},
+          {{"name", "Garage"}, {"components", {{{"type", "DragCamera"}, {"cm", "Camera-4-Orbit"}}}}}}}};
     ASSERT_TRUE(engine.LoadSceneJson(scene, "Garage")) << engine.LastLoadError();
     auto* m = engine.world().FindPath("Camera-4-Orbit")->GetComponent<game::CameraMove>();
     ASSERT_NE(m, nullptr);
@@ -440,9 +448,9 @@ TEST(CameraMove, SceneDataSetsEveryFieldByName) {
 TEST(DragCamera, TakesTheOrbitCameraByNameOnlyWhenGivenNoneAndSwitchesOffWithout) {
     struct Case {
         const char* name;
-        bool ownCamera;  // cm set by the scene to another CameraMove
-        bool named;      // an object named "Camera-4-Orbit" exists
-        bool hasMove;    // …and carries a CameraMove
+        bool ownCamera;     // cm set by the scene to another CameraMove
+        bool named;         // an object named "Camera-4-Orbit" exists
+        bool hasMove;       // …and carries a CameraMove
         const char* expect; // "own", "named" or "off"
     };
     const Case cases[] = {
@@ -473,7 +481,8 @@ TEST(DragCamera, TakesTheOrbitCameraByNameOnlyWhenGivenNoneAndSwitchesOffWithout
         if (expect == "off") {
             EXPECT_FALSE(drag->enabled());
             EXPECT_EQ(drag->cm.get(), nullptr);
-            EXPECT_NE(Problems().find("Camera-4-Orbit"), std::string::npos) << "the missing camera is reported";
+            EXPECT_NE(Problems().find("Camera-4-Orbit"), std::string::npos)
+                << "the missing camera is reported";
         } else {
             EXPECT_TRUE(drag->enabled());
             EXPECT_EQ(drag->cm.get(), expect == "own" ? own : named);

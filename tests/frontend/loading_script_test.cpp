@@ -1,11 +1,6 @@
 // The loading screen on its own, with a level the build does not hold and no scene to fall back
 // to, so that the screen stays after its request: the level is asked for once, when the faster
 // curve passes 90 %, however many progress steps follow, and the bar shows whole percentages.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "app/App.h"
 #include "core/GameManager.h"
 #include "frontend/LevelSelectionScript.h"
@@ -17,18 +12,24 @@
 #include "platform/ui/Text.h"
 #include "support/TempContent.h"
 
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 namespace {
 
 using nlohmann::json;
 
 json LoadingScene() {
-    json bar = {{"name", "Fill"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"imageType", "Filled"}}}}};
+    json bar = {{"name", "Fill"},
+                {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"imageType", "Filled"}}}}};
     json percent = {{"name", "Percent"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}};
-    json screen = {{"name", "Screen"},
-                   {"components",
-                    {{{"type", "Canvas"}},
-                     {{"type", "LoadingScript"}, {"fillBar", "Screen/Fill"}, {"loadingPercentage", "Screen/Percent"}}}},
-                   {"children", {bar, percent}}};
+    json screen = {
+        {"name", "Screen"},
+        {"components",
+         {{{"type", "Canvas"}},
+          {{"type", "LoadingScript"}, {"fillBar", "Screen/Fill"}, {"loadingPercentage", "Screen/Percent"}}}},
+        {"children", {bar, percent}}};
     return {{"objects", {{{"name", "GameManager"}, {"components", {{{"type", "GameManager"}}}}}, screen}}};
 }
 

@@ -1,14 +1,13 @@
 // The rate link chosen by the running platform, with the store identities filled in from the
 // settings, and what a bad or missing entry gives: no address, and an error naming the key.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "frontend/StoreLinks.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "support/TempContent.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -63,8 +62,10 @@ TEST(StoreLinks, AMissingAddressGivesNoneAndNamesTheKey) {
     for (const auto& line : platform::TakeLoggedProblems()) {
         logged += line.text + "\n";
     }
-    EXPECT_NE(logged.find("settings.json: store.googlePlayUrl: expected text, found none"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("settings.json: store.androidPackage: expected text, got 7"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("settings.json: store.googlePlayUrl: expected text, found none"), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("settings.json: store.androidPackage: expected text, got 7"), std::string::npos)
+        << logged;
 }
 
 } // namespace

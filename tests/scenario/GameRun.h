@@ -8,13 +8,6 @@
 //   run.RunUntil([&] { return run.Scene() == "Menu"; }, 2);
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "app/App.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/RecordingBackend.h"
@@ -23,6 +16,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiService.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace scenario {
 
@@ -50,8 +49,8 @@ class GameRun {
 public:
     // `extra` are the game's own options ("--scene", "Menu"; "--level", "1").
     GameRun(const PrefsFolder& prefs, std::vector<std::string> extra, int fps = 30) : fps_(fps) {
-        args_ = {TIDEWAY_BINARY, "--headless", "--fps", std::to_string(fps), "--data-dir", TIDEWAY_SOURCE_CONTENT,
-                 "--prefs-dir", prefs.dir()};
+        args_ = {TIDEWAY_BINARY, "--headless",           "--fps",       std::to_string(fps),
+                 "--data-dir",   TIDEWAY_SOURCE_CONTENT, "--prefs-dir", prefs.dir()};
         args_.insert(args_.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args_) {
@@ -117,9 +116,15 @@ public:
     }
 
     // --- fingers ------------------------------------------------------------------------------
-    void Down(int finger, platform::Vec2 at) { engine().input().FeedTouch(finger, platform::TouchPhase::Began, at); }
-    void Move(int finger, platform::Vec2 to) { engine().input().FeedTouch(finger, platform::TouchPhase::Moved, to); }
-    void Up(int finger, platform::Vec2 at) { engine().input().FeedTouch(finger, platform::TouchPhase::Ended, at); }
+    void Down(int finger, platform::Vec2 at) {
+        engine().input().FeedTouch(finger, platform::TouchPhase::Began, at);
+    }
+    void Move(int finger, platform::Vec2 to) {
+        engine().input().FeedTouch(finger, platform::TouchPhase::Moved, to);
+    }
+    void Up(int finger, platform::Vec2 at) {
+        engine().input().FeedTouch(finger, platform::TouchPhase::Ended, at);
+    }
     // A quick tap: down in one frame, up in the next.
     void Tap(platform::Vec2 at, int finger = 9) {
         Down(finger, at);

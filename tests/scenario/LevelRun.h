@@ -1,21 +1,20 @@
 // A level played headless through the real game (GameRun) with prefs in a throw-away folder,
-// and a player's fingers on the HUD's own widgets. Widgets are found by what their handlers do (a button whose click calls
-// "SwitchCamCount"), not by where the layout puts them.
+// and a player's fingers on the HUD's own widgets. Widgets are found by what their handlers do (a button
+// whose click calls "SwitchCamCount"), not by where the layout puts them.
 #pragma once
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "level_ui/IngameUiManager.h"
 #include "platform/prefs/FilePrefStore.h"
 #include "platform/ui/Scrollbar.h"
-#include "scenario/GameRun.h"
 #include "platform/ui/SteeringWheel.h"
+#include "scenario/GameRun.h"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace scenario {
 
@@ -57,11 +56,11 @@ public:
             return "(no HUD or ship)";
         }
         const platform::Vec3 p = h->playerObj->transform().position();
-        return "t=" + std::to_string(time()) + " ship at (" + std::to_string(p.x) + ", " + std::to_string(p.z) +
-               ") fuel " + std::to_string(h->newValue) + " hull " +
+        return "t=" + std::to_string(time()) + " ship at (" + std::to_string(p.x) + ", " +
+               std::to_string(p.z) + ") fuel " + std::to_string(h->newValue) + " hull " +
                std::to_string(h->damageBar ? h->damageBar->fillAmount : -1.0f) + " coins " +
-               std::to_string(h->coins) + (h->isGameOver ? " over" : "") + (h->isFuelOver ? " fuel-out" : "") + "\n" +
-               hullLog_;
+               std::to_string(h->coins) + (h->isGameOver ? " over" : "") +
+               (h->isFuelOver ? " fuel-out" : "") + "\n" + hullLog_;
     }
 
     // Every drop of the hull bar so far: when, where and how much, for failure messages.
@@ -74,8 +73,9 @@ protected:
             const float hull = h->damageBar->fillAmount;
             if (hull < lastHull_ - 1e-4f) {
                 const platform::Vec3 p = h->playerObj->transform().position();
-                hullLog_ += "  hull " + std::to_string(lastHull_) + " -> " + std::to_string(hull) + " at t=" +
-                            std::to_string(time()) + " (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")\n";
+                hullLog_ += "  hull " + std::to_string(lastHull_) + " -> " + std::to_string(hull) +
+                            " at t=" + std::to_string(time()) + " (" + std::to_string(p.x) + ", " +
+                            std::to_string(p.z) + ")\n";
             }
             lastHull_ = hull;
         }
@@ -127,7 +127,9 @@ public:
         ASSERT_NE(lever, nullptr) << "the HUD has no throttle lever";
         const platform::Rect r = lever->gameObject().GetComponent<platform::RectTransform>()->WorldRect();
         const platform::Vec2 at{r.center().x, r.y + r.height * std::clamp(value, 0.0f, 1.0f)};
-        const platform::Vec2 beyond{at.x, value >= 1 ? r.y + r.height * 1.2f : value <= 0 ? r.y - r.height * 0.2f : at.y};
+        const platform::Vec2 beyond{at.x, value >= 1   ? r.y + r.height * 1.2f
+                                          : value <= 0 ? r.y - r.height * 0.2f
+                                                       : at.y};
         run_.Down(kLeverFinger, at);
         run_.Frames(1);
         run_.Move(kLeverFinger, beyond);

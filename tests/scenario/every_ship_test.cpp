@@ -2,18 +2,16 @@
 // careful player takes it along the route at full throttle, cuts the throttle as far before the
 // berth's middle as the garage says it needs to stop, and it comes to rest in "Front" with the
 // level complete. One case a ship, so that ctest runs them side by side.
-#include <gtest/gtest.h>
+#include "platform/physics/Rigidbody.h"
+#include "scenario/Autopilot.h"
+#include "scenario/LevelRun.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <string>
-
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include "platform/physics/Rigidbody.h"
-#include "scenario/Autopilot.h"
-#include "scenario/LevelRun.h"
+#include <string>
 
 namespace {
 
@@ -21,8 +19,12 @@ using scenario::Autopilot;
 using scenario::Helm;
 using scenario::LevelRun;
 
-float Folded(float degrees) { return std::fmod(degrees + 540.0f, 360.0f) - 180.0f; }
-float Flat(platform::Vec3 v) { return std::hypot(v.x, v.z); }
+float Folded(float degrees) {
+    return std::fmod(degrees + 540.0f, 360.0f) - 180.0f;
+}
+float Flat(platform::Vec3 v) {
+    return std::hypot(v.x, v.z);
+}
 
 // A handling figure the garage lists for the ship (-1 when it lists none).
 float ListedFigure(int index, const char* key) {
@@ -57,7 +59,8 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
         },
         2);
     pitch /= samples, roll /= samples;
-    EXPECT_LT(std::fabs(pitch), 2.0) << "bow " << (pitch < 0 ? "up" : "down") << " by " << std::fabs(pitch) << " degrees";
+    EXPECT_LT(std::fabs(pitch), 2.0) << "bow " << (pitch < 0 ? "up" : "down") << " by " << std::fabs(pitch)
+                                     << " degrees";
     EXPECT_LT(std::fabs(roll), 2.0) << "listing by " << roll << " degrees";
 
     // Cut as far before the berth's middle as the ship runs on from full speed.
@@ -78,9 +81,10 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
     bool givingWay = false;
     auto watchRival = [&] {
         platform::GameObject* rival = run.Find("AIShip");
-        const bool inTheWay = rival && rival->activeInHierarchy() &&
-                              scenario::FlatDistance(rival->transform().position(), ship.transform().position()) < 70 &&
-                              std::fabs(scenario::BearingTo(ship.transform(), rival->transform().position())) < 50;
+        const bool inTheWay =
+            rival && rival->activeInHierarchy() &&
+            scenario::FlatDistance(rival->transform().position(), ship.transform().position()) < 70 &&
+            std::fabs(scenario::BearingTo(ship.transform(), rival->transform().position())) < 50;
         if (inTheWay != givingWay) {
             givingWay = inTheWay;
             helm.SetLever(givingWay ? 0.5f : 1.0f);
@@ -100,21 +104,25 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
     // its bow back to the line in the slip swings its stern into a jetty.
     const platform::Vec3 last = route[route.size() - 2];
     const platform::Vec3 beyond = berth + (berth - last) * (60 / scenario::FlatDistance(berth, last));
-    ASSERT_TRUE(pilot.Follow({last, berth, beyond},
-                             [&] { return run.hud().isGameOver && Flat(body->velocity()) < 0.2f; }, 40, 60))
+    ASSERT_TRUE(pilot.Follow(
+        {last, berth, beyond}, [&] { return run.hud().isGameOver && Flat(body->velocity()) < 0.2f; }, 40, 60))
         << "the ship did not come to rest with the level over: " << run.Status();
     helm.ReleaseWheel();
 
-    const platform::Vec3 local = run.Find("ParkHere")->transform().InverseTransformPoint(ship.transform().position());
+    const platform::Vec3 local =
+        run.Find("ParkHere")->transform().InverseTransformPoint(ship.transform().position());
     EXPECT_LT(std::fabs(local.x), 10.0f) << "at rest beside the berth: " << run.Status();
-    EXPECT_LT(std::fabs(local.z), 15.0f) << (local.z > 0 ? "ran past" : "stopped short of")
-                                         << " the berth by " << std::fabs(local.z) - 15 << " m: " << run.Status();
+    EXPECT_LT(std::fabs(local.z), 15.0f)
+        << (local.z > 0 ? "ran past" : "stopped short of") << " the berth by " << std::fabs(local.z) - 15
+        << " m: " << run.Status();
     ASSERT_TRUE(run.RunUntil([&] { return run.hud().levelCompleteScreen->activeSelf(); }, 5))
         << "the level did not complete: " << run.Status();
     EXPECT_EQ(run.HullLog(), "") << "a careful run touches nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fleet, EveryShip, ::testing::Range(0, 9),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Player" + std::to_string(info.param + 1); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Player" + std::to_string(info.param + 1);
+                         });
 
 } // namespace

@@ -1,12 +1,6 @@
 // The road from launch to a level, played headless through the real game with taps on the
 // real buttons: the splash and its privacy pop-up, the menu's opening and its settings, level
 // selection by progress, the information pop-up, the loading screen and the level it asks for.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
-#include <vector>
-
 #include "core/GameManager.h"
 #include "frontend/LevelSelectionScript.h"
 #include "level_ui/IngameUiManager.h"
@@ -16,6 +10,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenario/GameRun.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,7 +39,9 @@ std::string TextOf(GameRun& run, const std::string& path) {
     return text ? text->text : "(no text at " + path + ")";
 }
 
-int Pref(GameRun& run, const std::string& key) { return run.engine().prefs().GetInt(key, -1); }
+int Pref(GameRun& run, const std::string& key) {
+    return run.engine().prefs().GetInt(key, -1);
+}
 
 // Game seconds from now until `done` holds (at most `limit`); -1 if it never did.
 double SecondsUntil(GameRun& run, const std::function<bool()>& done, double limit) {
@@ -77,15 +78,18 @@ TEST(FrontEnd, FirstLaunchAcceptsPrivacyOpensTheMenuAndKeepsTheSettings) {
         EXPECT_EQ(run.Scene(), "Startup") << "the splash waits for the player";
 
         ASSERT_TRUE(run.Click(kAccept));
-        const double toMenu = SecondsUntil(run, [&] { return run.Scene() == "Menu"; }, 2);
+        const double toMenu = SecondsUntil(
+            run, [&] { return run.Scene() == "Menu"; }, 2);
         EXPECT_NEAR(toMenu, 0.3, 2.5 / run.fps()) << "expected the menu 0.3 s after ACCEPT";
 
         // The opening, timed from the menu's first frame.
         EXPECT_FALSE(run.Active("MenuCanvas/GameTitle"));
         EXPECT_FALSE(run.Click("MenuCanvas/TapToContinue")) << "the prompt cannot be tapped before it shows";
-        const double title = SecondsUntil(run, [&] { return run.Active("MenuCanvas/GameTitle"); }, 5);
+        const double title = SecondsUntil(
+            run, [&] { return run.Active("MenuCanvas/GameTitle"); }, 5);
         EXPECT_NEAR(title, 3.0, 2.5 / run.fps()) << "expected the title at 3 s";
-        const double prompt = SecondsUntil(run, [&] { return run.Active("MenuCanvas/TapToContinue"); }, 5);
+        const double prompt = SecondsUntil(
+            run, [&] { return run.Active("MenuCanvas/TapToContinue"); }, 5);
         EXPECT_NEAR(title + prompt, 4.2, 2.5 / run.fps()) << "expected the prompt at 4.2 s";
         EXPECT_EQ(Pref(run, "FirstRun"), 1);
         EXPECT_EQ(Pref(run, "TotalLevelUnlocked"), 0);
@@ -99,9 +103,10 @@ TEST(FrontEnd, FirstLaunchAcceptsPrivacyOpensTheMenuAndKeepsTheSettings) {
             const char* button;
             const char* sprite;
         };
-        for (Look l : {Look{"MusicBtn", "SwitchOn"}, Look{"ArrowBtn", "ChoiceOn"}, Look{"TiltBtn", "ChoiceOff"},
-                       Look{"SteerBtn", "ChoiceOff"}, Look{"LowBtn", "ChoiceOff"}, Look{"MediumBtn", "ChoiceOn"},
-                       Look{"HighBtn", "ChoiceOff"}}) {
+        for (Look l :
+             {Look{"MusicBtn", "SwitchOn"}, Look{"ArrowBtn", "ChoiceOn"}, Look{"TiltBtn", "ChoiceOff"},
+              Look{"SteerBtn", "ChoiceOff"}, Look{"LowBtn", "ChoiceOff"}, Look{"MediumBtn", "ChoiceOn"},
+              Look{"HighBtn", "ChoiceOff"}}) {
             EXPECT_EQ(SpriteOf(run, kSettings + l.button), l.sprite) << "first run, " << l.button;
         }
         ASSERT_TRUE(run.Click(kSettings + "MusicBtn"));
@@ -130,8 +135,8 @@ TEST(FrontEnd, FirstLaunchAcceptsPrivacyOpensTheMenuAndKeepsTheSettings) {
         run.Seconds(4.5);
         ASSERT_TRUE(run.Click("MenuCanvas/SettingsBtn"));
         run.Seconds(0.7);
-        for (Look l : {Look{"ArrowBtn", "ChoiceOff"}, Look{"TiltBtn", "ChoiceOn"}, Look{"MediumBtn", "ChoiceOff"},
-                       Look{"HighBtn", "ChoiceOn"}}) {
+        for (Look l : {Look{"ArrowBtn", "ChoiceOff"}, Look{"TiltBtn", "ChoiceOn"},
+                       Look{"MediumBtn", "ChoiceOff"}, Look{"HighBtn", "ChoiceOn"}}) {
             EXPECT_EQ(SpriteOf(run, kSettings + l.button), l.sprite) << "reopened, " << l.button;
         }
         EXPECT_EQ(Pref(run, "Control"), 1);
@@ -141,7 +146,8 @@ TEST(FrontEnd, FirstLaunchAcceptsPrivacyOpensTheMenuAndKeepsTheSettings) {
     GameRun again(prefs, {});
     again.Frames(1);
     EXPECT_FALSE(again.Active("Splash/PrivacyPopUp"));
-    const double toMenu = SecondsUntil(again, [&] { return again.Scene() == "Menu"; }, 2);
+    const double toMenu = SecondsUntil(
+        again, [&] { return again.Scene() == "Menu"; }, 2);
     EXPECT_NEAR(toMenu, 0.3, 2.5 / again.fps()) << "expected the menu 0.3 s after the splash opened";
 }
 
@@ -160,10 +166,11 @@ TEST(FrontEnd, LinksAndExitGoThroughTheSystem) {
     run.Seconds(2.5); // the side buttons have slid in
     ASSERT_TRUE(run.Click("MenuCanvas/RateBtn"));
     ASSERT_TRUE(run.Click("MenuCanvas/Privacy"));
-    EXPECT_EQ(system.OpenedUrls(), (std::vector<std::string>{
-                                       "https://tideway.example.org/terms", "https://tideway.example.org/privacy",
-                                       "https://play.google.com/store/apps/details?id=org.tideway.game",
-                                       "https://tideway.example.org/privacy"}));
+    EXPECT_EQ(
+        system.OpenedUrls(),
+        (std::vector<std::string>{"https://tideway.example.org/terms", "https://tideway.example.org/privacy",
+                                  "https://play.google.com/store/apps/details?id=org.tideway.game",
+                                  "https://tideway.example.org/privacy"}));
     EXPECT_FALSE(system.QuitRequested());
     ASSERT_TRUE(run.Click("MenuCanvas/Exit"));
     EXPECT_TRUE(system.QuitRequested());
@@ -239,7 +246,8 @@ TEST(FrontEnd, EachTabsPopUpTellsItsLevelAndOnlyTheFirstSixCanBePlayed) {
         }
         EXPECT_EQ(run.Active(kPopUp + "Play"), n <= 6) << "level " << n;
         ASSERT_TRUE(run.Click(kPopUp + "Close"));
-        EXPECT_FALSE(run.Active("LevelSelectionCanvas/PopUpBackdrop")) << "closing hides the backdrop at once";
+        EXPECT_FALSE(run.Active("LevelSelectionCanvas/PopUpBackdrop"))
+            << "closing hides the backdrop at once";
         EXPECT_FALSE(run.Active(kPopUp + "Line1"));
         run.Seconds(0.7);
         EXPECT_NEAR(run.Find("LevelSelectionCanvas/PopUp")->transform().localScale().x, 0, 1e-6);
@@ -294,13 +302,16 @@ TEST(FrontEnd, LoadingAsksForTheLevelOnceAtAboutFiveSecondsAtAnyFrameRate) {
         GameRun run(prefs, {"--scene", "Loading"}, fps);
         LevelSelectionScript::levelIndexNo = 1;
         std::vector<std::string> shown;
-        const double entered = SecondsUntil(run, [&] {
-            if (run.Scene() != "Loading") {
-                return true;
-            }
-            shown.push_back(TextOf(run, "LoadingCanvas/Bar/Percent"));
-            return false;
-        }, 7);
+        const double entered = SecondsUntil(
+            run,
+            [&] {
+                if (run.Scene() != "Loading") {
+                    return true;
+                }
+                shown.push_back(TextOf(run, "LoadingCanvas/Bar/Percent"));
+                return false;
+            },
+            7);
         EXPECT_EQ(run.Scene(), "Level1") << fps << " fps";
         // Requested when the level curve passes 90 % (4.9 s), loaded 0.1 s later.
         EXPECT_NEAR(entered, 5.0, 2.5 / fps) << fps << " fps";

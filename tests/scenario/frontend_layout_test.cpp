@@ -1,19 +1,18 @@
 // Every front-end screen on the three shapes of phone the game is made for (16:9, 20:9, 4:3):
 // each button that can be tapped lies wholly on the screen and is at least 9 mm across on a
 // 6-inch phone of that shape, and no text box runs off the screen.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/ui/Button.h"
 #include "platform/ui/ElementSpace.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenario/GameRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,7 +33,8 @@ float NineMillimetres(const Shape& s) {
 
 bool Inside(const platform::Rect& r, const Shape& s) {
     constexpr float kSlack = 0.5f;
-    return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= s.width + kSlack && r.y + r.height <= s.height + kSlack;
+    return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= s.width + kSlack &&
+           r.y + r.height <= s.height + kSlack;
 }
 
 // Checks what is on the screen now, on each shape in turn.
@@ -51,7 +51,8 @@ void CheckScreen(GameRun& run, const std::string& screen, bool hasButtons = true
             }
             ++buttons;
             const std::string name = platform::World::PathOf(button->gameObject());
-            EXPECT_TRUE(Inside(r, shape)) << screen << " on " << shape.name << ": " << name << " runs off the screen";
+            EXPECT_TRUE(Inside(r, shape))
+                << screen << " on " << shape.name << ": " << name << " runs off the screen";
             EXPECT_GE(std::min(r.width, r.height), NineMillimetres(shape))
                 << screen << " on " << shape.name << ": " << name << " is " << std::min(r.width, r.height)
                 << " px across, expected at least 9 mm (" << NineMillimetres(shape) << " px)";
@@ -66,7 +67,8 @@ void CheckScreen(GameRun& run, const std::string& screen, bool hasButtons = true
             const platform::Rect b = text->Layout(space.local).bounds;
             const platform::Vec2 a = space.toScreen.Apply({b.x, b.y});
             const platform::Vec2 c = space.toScreen.Apply({b.x + b.width, b.y + b.height});
-            const platform::Rect words{std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y)};
+            const platform::Rect words{std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x),
+                                       std::fabs(c.y - a.y)};
             EXPECT_TRUE(words.width * words.height < 1 || Inside(words, shape))
                 << screen << " on " << shape.name << ": \"" << text->text << "\" ("
                 << platform::World::PathOf(text->gameObject()) << ") runs off the screen";

@@ -2,25 +2,24 @@
 // the nine ships to both ends, buying with exactly the price and with too little, unlocking by
 // watched videos (a video closed early counts nothing), the lucky-wheel panel and the rate
 // pop-up, and Play carrying the chosen ship into the level.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <numeric>
-#include <string>
-#include <vector>
-
 #include "core/SoundManager.h"
 #include "frontend/CameraMove.h"
 #include "frontend/ShipFigures.h"
 #include "frontend/ShipInfoPanel.h"
 #include "frontend/UpgradeScript.h"
-#include "level_ui/IngameUiManager.h"
 #include "frontend/upgradeCameraScript.h"
+#include "level_ui/IngameUiManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/system/SystemServices.h"
 #include "platform/ui/Text.h"
 #include "scenario/GameRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -170,7 +169,8 @@ TEST(Garage, BuyingTakesExactlyThePriceAndTooFewCoinsBuyNothing) {
     EXPECT_EQ(g.Pref("TruckID"), 4);
     EXPECT_TRUE(run.Active(G + "Locked"));
     const std::string nec = game::SoundManager::instance->NECSound->clip.name;
-    EXPECT_NE(std::find(played.begin(), played.end(), nec), played.end()) << "too few coins: the not-enough sound";
+    EXPECT_NE(std::find(played.begin(), played.end(), nec), played.end())
+        << "too few coins: the not-enough sound";
 }
 
 TEST(Garage, WatchedVideosUnlockTheFirstShipsAndAVideoClosedEarlyCountsNothing) {
@@ -300,7 +300,8 @@ TEST(Garage, AFingerOnThePictureTurnsTheCameraRoundTheShownShipAndLettingGoGlide
     }
     const platform::Vec3 turned = camera.transform().position();
     EXPECT_GT((turned - view).Magnitude(), 1.0f) << "the camera left its viewpoint";
-    const float distance = (platform::Vec3{turned.x, 0, turned.z} - platform::Vec3{ship.x, 0, ship.z}).Magnitude();
+    const float distance =
+        (platform::Vec3{turned.x, 0, turned.z} - platform::Vec3{ship.x, 0, ship.z}).Magnitude();
     EXPECT_GE(distance, orbit->minDistance * 0.7f) << "it circles the shown ship, not another";
     EXPECT_LE(distance, orbit->maxDistance);
     run.Up(0, {at.x - 200, at.y});

@@ -9,22 +9,6 @@
 // After retuning a ship, rewrite the numbers (names and lines are kept) with
 //   TIDEWAY_UPDATE_SHIP_FIGURES=1 build/ships/tideway_tests --gtest_filter='ShipFigures*'
 // The cases run in parallel under ctest; each rewrites only its own entry, under a file lock.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "app/App.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"
@@ -35,6 +19,19 @@
 #include "platform/water/Ocean.h"
 #include "ship/HullGenerator.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 using ordered_json = nlohmann::ordered_json;
@@ -44,13 +41,17 @@ constexpr double kStep = 0.02; // one physics step a frame
 constexpr float kTolerance = 0.05f;
 const std::string kFiguresPath = std::string(TIDEWAY_SOURCE_CONTENT) + "/ship_figures.json";
 
-std::string TemplateName(int index) { return "Player" + std::to_string(index + 1); }
+std::string TemplateName(int index) {
+    return "Player" + std::to_string(index + 1);
+}
 
 struct Figures {
     float topSpeed = 0, timeTo90 = 0, turningCircle = 0, stoppingDistance = 0;
 };
 
-float Flat(platform::Vec3 v) { return std::hypot(v.x, v.z); }
+float Flat(platform::Vec3 v) {
+    return std::hypot(v.x, v.z);
+}
 
 class ShipTrial {
 public:
@@ -58,10 +59,12 @@ public:
         app::RegisterGameBehaviours();
         ok_ = engine_.OpenContent(TIDEWAY_SOURCE_CONTENT);
         platform::RegisterPrimitiveMeshes();
-        ok_ = ok_ && platform::LoadMaterials(engine_.content()) && game::RegisterHullMeshes(engine_.content());
+        ok_ =
+            ok_ && platform::LoadMaterials(engine_.content()) && game::RegisterHullMeshes(engine_.content());
         auto& clips = platform::AssetRegistry<platform::AudioClip>::Global();
         if (!clips.Has("Engine")) {
-            clips.Add("Engine", platform::AudioClip::FromSamples("Engine", 8000, 1, std::vector<int16_t>(800)));
+            clips.Add("Engine",
+                      platform::AudioClip::FromSamples("Engine", 8000, 1, std::vector<int16_t>(800)));
         }
         engine_.AddService(&physics_);
         ordered_json scene = {
@@ -168,7 +171,9 @@ ordered_json ReadFigures() {
     return ordered_json::parse(in, nullptr, false);
 }
 
-double Tenths(float v) { return std::round(v * 10.0) / 10.0; }
+double Tenths(float v) {
+    return std::round(v * 10.0) / 10.0;
+}
 
 // One ship a line, so that a retune shows in a diff as the lines of the ships it changed.
 void WriteFigures(const ordered_json& doc) {
@@ -196,7 +201,8 @@ void UpdateEntry(int index, const Figures& f) {
         ships = ordered_json::array();
     }
     while (static_cast<int>(ships.size()) <= index) {
-        ships.push_back({{"template", TemplateName(static_cast<int>(ships.size()))}, {"name", ""}, {"line", ""}});
+        ships.push_back(
+            {{"template", TemplateName(static_cast<int>(ships.size()))}, {"name", ""}, {"line", ""}});
     }
     ordered_json& entry = ships[index];
     entry["template"] = TemplateName(index);
@@ -224,7 +230,8 @@ TEST_P(ShipFigures, MeasuredHandlingMatchesTheGarageFigures) {
                             std::to_string(measured.stoppingDistance) + " m";
     RecordProperty("figures", got);
 
-    if (const char* update = std::getenv("TIDEWAY_UPDATE_SHIP_FIGURES"); update && std::string(update) == "1") {
+    if (const char* update = std::getenv("TIDEWAY_UPDATE_SHIP_FIGURES");
+        update && std::string(update) == "1") {
         UpdateEntry(index, measured);
         return;
     }
@@ -237,9 +244,9 @@ TEST_P(ShipFigures, MeasuredHandlingMatchesTheGarageFigures) {
         const char* key;
         float value;
     };
-    for (const Row& row : {Row{"topSpeed", measured.topSpeed}, Row{"timeTo90", measured.timeTo90},
-                           Row{"turningCircle", measured.turningCircle},
-                           Row{"stoppingDistance", measured.stoppingDistance}}) {
+    for (const Row& row :
+         {Row{"topSpeed", measured.topSpeed}, Row{"timeTo90", measured.timeTo90},
+          Row{"turningCircle", measured.turningCircle}, Row{"stoppingDistance", measured.stoppingDistance}}) {
         const float listed = entry.value(row.key, -1.0f);
         EXPECT_NEAR(row.value, listed, kTolerance * std::fabs(listed) + 0.05f)
             << TemplateName(index) << " " << row.key << ": the garage says " << listed << "; " << got

@@ -2,10 +2,6 @@
 // and voices), for tests that load the real content into a bare engine. Once per test binary.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "core/GameClips.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Material.h"
@@ -13,6 +9,9 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "ship/HullGenerator.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 

@@ -1,9 +1,9 @@
 // Handlers on press and on lift: the lift reaches the element that was pressed wherever the
 // finger goes up, a second finger on it runs its own pair, and a press elsewhere runs nothing.
-#include <gtest/gtest.h>
-
 #include "ui/UiProbe.h"
 #include "ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,7 +25,8 @@ TEST(PointerEvents, PressAndLiftRunTheirHandlersWhereverTheFingerGoesUp) {
                     {"onPointerUp", {{{"target", "Probe"}, {"method", "Named"}, {"argument", "up"}}}}}}}};
     json hud = {{"name", "HUD"}, {"components", {{{"type", "Canvas"}}}}, {"children", json::array({area})}};
     json probe = {{"name", "Probe"}, {"components", {{{"type", "UiProbe"}}}}};
-    ASSERT_TRUE(s.engine.LoadSceneJson({{"objects", json::array({probe, hud})}}, "Area")) << s.engine.LastLoadError();
+    ASSERT_TRUE(s.engine.LoadSceneJson({{"objects", json::array({probe, hud})}}, "Area"))
+        << s.engine.LastLoadError();
     s.Frame();
     auto* calls = &s.engine.world().FindPath("Probe")->GetComponent<UiProbe>()->calls;
 
@@ -44,7 +45,8 @@ TEST(PointerEvents, PressAndLiftRunTheirHandlersWhereverTheFingerGoesUp) {
     s.Down({1000, 560}, 1);
     s.Up({1000, 560}, 1);
     s.Up({960, 540}, 0);
-    EXPECT_EQ(Joined(*calls), "[Named:down, Named:down, Named:up, Named:up]") << "each finger runs its own pair";
+    EXPECT_EQ(Joined(*calls), "[Named:down, Named:down, Named:up, Named:up]")
+        << "each finger runs its own pair";
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // turns only while the player's finger is on the picture.
 //
 //   {"type": "PointerEvents",
-//    "onPointerDown": [{"target": "Cam", "component": "DragCamera", "method": "EnableDrag", "argument": "true"}],
-//    "onPointerUp":   [{"target": "Cam", "component": "DragCamera", "method": "EnableDrag", "argument": "false"}]}
+//    "onPointerDown": [{"target": "Cam", "component": "DragCamera", "method": "EnableDrag", "argument":
+//    "true"}], "onPointerUp":   [{"target": "Cam", "component": "DragCamera", "method": "EnableDrag",
+//    "argument": "false"}]}
 #pragma once
 
 #include "platform/reflect/Registrar.h"
