@@ -79,6 +79,14 @@ void AdMobAds::ShowRewarded(Action complete) {
     _cas->ShowAd(AdType::Rewarded);
 }
 
+void AdMobAds::ShowRewardedFor(const GameObject& asker, const std::string& withoutIt, Action complete) {
+    if (AdMobAds* ads = instance.get()) {
+        ads->ShowRewarded(std::move(complete));
+        return;
+    }
+    LogWarning(World::PathOf(asker) + ": no ad service in this run; " + withoutIt);
+}
+
 const AdMobAds::Action& AdMobAds::CompletionHandler() {
     static const Action handler = [] { OnRewardedCompleted(); };
     return handler;

@@ -34,6 +34,9 @@ public:
 
     void Init();
     void ShowRewarded(Action complete);
+    // ShowRewarded on the global instance. A run without an ad service (a scene started on its
+    // own) logs `asker`'s path and `withoutIt`, what the player then misses, and shows nothing.
+    static void ShowRewardedFor(const platform::GameObject& asker, const std::string& withoutIt, Action complete);
     void ShowToast(std::string message);
 
 private:

@@ -49,12 +49,8 @@ void SharePopUpAnimation::onBtnClick(std::string btnName) {
     } else if (btnName == "fbLike") {
         Hide(kLike);
     } else if (btnName == "watchVideo") {
-        if (AdMobAds* ads = AdMobAds::instance.get()) {
-            // The reward arrives after the pop-up has closed, perhaps after the garage is gone.
-            ads->ShowRewarded([] { AddCoins(kVideoCoins); });
-        } else {
-            LogWarning(World::PathOf(gameObject()) + ": no ad service in this run; no video for coins");
-        }
+        // The reward arrives after the pop-up has closed, perhaps after the garage is gone.
+        AdMobAds::ShowRewardedFor(gameObject(), "no video for coins", [] { AddCoins(kVideoCoins); });
         closeBtn();
     } else if (btnName == "rate Us") {
         Rate();

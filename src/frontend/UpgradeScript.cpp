@@ -185,15 +185,9 @@ void UpgradeScript::Leave(const std::string& scene) {
 }
 
 void UpgradeScript::ShowRewarded() {
-    AdMobAds* ads = AdMobAds::instance.get();
-    if (!ads) {
-        LogWarning(World::PathOf(gameObject()) +
-                   ": no ad service in this run; ships cannot be unlocked by videos");
-        return;
-    }
     // The reward may come after the garage is gone.
     Ref<UpgradeScript> self(this);
-    ads->ShowRewarded([self] {
+    AdMobAds::ShowRewardedFor(gameObject(), "ships cannot be unlocked by videos", [self] {
         if (UpgradeScript* garage = self.get()) {
             garage->GetRewardAd();
         }

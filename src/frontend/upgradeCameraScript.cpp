@@ -17,7 +17,7 @@ void upgradeCameraScript::Reflect(Registrar<upgradeCameraScript>& r) {
 void upgradeCameraScript::Start() {
     instance = this;
     // Clamped as the garage clamps it, so that a bad stored value still shows the ship on screen.
-    camIndex = std::clamp(Prefs().GetInt("TruckID", 0), 0, UpgradeScript::kLastShip);
+    camIndex = std::clamp(Prefs().GetInt(UpgradeScript::kSelectedShip, 0), 0, UpgradeScript::kLastShip);
 }
 
 void upgradeCameraScript::Update() {

@@ -140,15 +140,9 @@ void levelCompleteScript::calculateScoreReward() {
 }
 
 void levelCompleteScript::ShowRewarded() {
-    AdMobAds* ads = AdMobAds::instance.get();
-    if (!ads) {
-        LogWarning(World::PathOf(gameObject()) +
-                   ": no ad service in this run; the tripled payout is not offered");
-        return;
-    }
     // The ad service may call back long after this screen is gone.
     Ref<levelCompleteScript> self(this);
-    ads->ShowRewarded([self] {
+    AdMobAds::ShowRewardedFor(gameObject(), "the tripled payout is not offered", [self] {
         if (levelCompleteScript* screen = self.get()) {
             screen->Reward();
         }
