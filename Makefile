@@ -1,10 +1,12 @@
 # make run: set up, build (release) and start the game window.
 # make test: set up, build (debug) and run every test headless.
+# make web: the browser build in build/web/site; make serve: serves it on http://localhost:8080/.
+# make web-test: plays the browser build in Chromium by touch (Playwright).
 JOBS ?= $(shell nproc)
 # Extra arguments for the game, e.g. make run ARGS="--scene Showcase --windowed"
 ARGS ?=
 
-.PHONY: all setup build run test asan bench clean
+.PHONY: all setup build run test asan bench clean web-setup web serve web-test
 
 all: build
 
@@ -30,6 +32,22 @@ asan: setup
 
 bench: build
 	build/release/tideway_bench
+
+# The browser build packs the sounds and voices the desktop build's tools make.
+web-setup: setup
+	@scripts/setup --web
+	@scripts/web-deps
+
+web: web-setup build
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+serve: web
+	node web/serve.mjs build/web/site
+
+web-test: web
+	@scripts/setup --web-test
+	cd tests/web && node play.test.mjs
 
 clean:
 	rm -rf build

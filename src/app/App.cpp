@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <iostream>
 
 #include "core/GameClips.h"
+#include "core/GameEnums.h"
 #include "frontend/LevelSelectionScript.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/audio/RecordingBackend.h"
@@ -20,6 +22,9 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "ship/HullGenerator.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPrefStore.h"
+#endif
 
 namespace app {
 
@@ -45,8 +50,9 @@ int App::Init(int argc, char** argv) {
         return 1;
     }
     RegisterGameBehaviours();
-    const std::string prefsDir = options_.prefsDir.empty() ? platform::DefaultPrefsDirectory() : options_.prefsDir;
-    engine_ = std::make_unique<platform::Engine>(std::make_unique<platform::FilePrefStore>(prefsDir));
+    engine_ = std::make_unique<platform::Engine>(MakePrefStore(),
+                                                 // Automation records the pages it would open.
+                                                 options_.headless || options_.driver ? nullptr : platform::CreateSystemServices());
     if (!engine_->OpenContent(*dataDir)) {
         return 1;
     }
@@ -98,6 +104,16 @@ int App::Init(int argc, char** argv) {
     return -1;
 }
 
+std::unique_ptr<platform::PrefStore> App::MakePrefStore() const {
+#ifdef __EMSCRIPTEN__
+    if (options_.prefsDir.empty()) {
+        return std::make_unique<platform::WebPrefStore>();
+    }
+#endif
+    const std::string dir = options_.prefsDir.empty() ? platform::DefaultPrefsDirectory() : options_.prefsDir;
+    return std::make_unique<platform::FilePrefStore>(dir);
+}
+
 std::string App::StartLevel(int number) {
     // What level selection does before the loading screen: the level scenes read the number.
     game::LevelSelectionScript::StoreLevel(number);
@@ -115,6 +131,9 @@ bool App::OpenDesktop() {
     }
     // Pictures are taken after the frame is shown.
     o.keepLastFrame = !options_.screenshot.empty() || options_.driver;
+#ifdef __EMSCRIPTEN__
+    o.forceGles = true; // WebGL 2 is OpenGL ES 3.0; there is no core profile to try first
+#endif
     std::string error;
     if (!host_->Open(o, error)) {
         std::fprintf(stderr, "tideway: %s\n", error.c_str());
@@ -145,12 +164,40 @@ bool App::LoadAssets(const std::string& executablePath) {
     std::error_code ec;
     fs::path exeDir = fs::weakly_canonical(fs::path(executablePath), ec).parent_path();
     game::RegisterGameClips((exeDir / "sounds").string());
-    game::RegisterCaptainClips((exeDir / "voice").string());
+    voiceDirectory_ = (exeDir / "voice").string();
+#ifndef __EMSCRIPTEN__
+    // A page fetches the voices after the game has started, and registers them then.
+    RegisterVoices();
+#endif
     return true;
+}
+
+int App::RegisterVoices() { return game::RegisterCaptainClips(voiceDirectory_); }
+
+std::string App::AnswerRequest(const std::string& line) {
+    if (!engine_) {
+        return R"({"ok":false,"error":"the game has not started"})";
+    }
+    if (!bridge_) {
+        // Frames the requests run are whole host frames, as in the page's own loop.
+        bridge_ = std::make_unique<Driver>(*engine_, Driver::Hooks{
+            [this] { RunFrame(); },
+            [this](const std::string& path, std::string& err) { return TakeScreenshot(path, err); },
+            recording_});
+    }
+    return bridge_->HandleLine(line);
+}
+
+float App::PixelRatioCap() {
+    // Low, medium and high quality: fill rate is what a phone's GPU runs out of first.
+    static constexpr float kCaps[] = {1.0f, 1.5f, 2.0f};
+    const int quality = engine_->prefs().GetInt(game::GameEnums::Quality, 1);
+    return kCaps[std::clamp(quality, 0, 2)];
 }
 
 void App::RunFrame() {
     if (host_) {
+        host_->SetPixelRatioCap(PixelRatioCap());
         if (!host_->PumpEvents(engine_->input())) {
             quit_ = true;
         }
@@ -225,6 +272,7 @@ int App::Quit() {
                           std::to_string(engine_->time().time) + " s of game time");
     }
     driver_.reset();
+    bridge_.reset();
     // Services go before the engine they belong to, the window last.
     ads_.reset();
     if (engine_ && audio_) {

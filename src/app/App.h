@@ -33,9 +33,17 @@ public:
 
     platform::Engine& engine() { return *engine_; }
 
+    // Registers the captain's clips from the voice folder; a page calls it once they are fetched.
+    int RegisterVoices();
+    // One request of the driver's protocol (docs/driver.md) from a script that shares the
+    // process, such as the page's; the game's own loop goes on beside it.
+    std::string AnswerRequest(const std::string& line);
+
 private:
     // Sets the level number as level selection would; returns the level's scene name.
     static std::string StartLevel(int number);
+    std::unique_ptr<platform::PrefStore> MakePrefStore() const;
+    float PixelRatioCap();
     bool OpenDesktop();
     bool LoadAssets(const std::string& executablePath);
     // One frame of the host: events, the engine frame, drawing, presenting.
@@ -54,6 +62,8 @@ private:
     std::unique_ptr<platform::ads::AdMediation> ads_;
     platform::RecordingBackend* recording_ = nullptr;
     std::unique_ptr<Driver> driver_;
+    std::unique_ptr<Driver> bridge_;
+    std::string voiceDirectory_;
     double frameSeconds_ = 1.0 / 60;
     long framesLeft_ = -1;
     bool quit_ = false;

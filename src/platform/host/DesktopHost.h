@@ -68,6 +68,10 @@ public:
     // PumpEvents applies Input::SleepTimeout() by itself.
     virtual void SetSleepTimeout(int seconds) = 0;
 
+    // The most drawing-buffer pixels per layout pixel, where the host can choose (a page on a
+    // dense phone screen); a desktop window keeps the display's own density.
+    virtual void SetPixelRatioCap(float cap) { (void)cap; }
+
     virtual int DrawableWidth() const = 0;
     virtual int DrawableHeight() const = 0;
     virtual const GlContextInfo& ContextInfo() const = 0;

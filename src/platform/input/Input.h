@@ -64,6 +64,14 @@ public:
     void FeedKey(const std::string& key, bool down);
     void FeedAcceleration(Vec3 g) { acceleration_ = g; }
     void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+    // The screen's edges that a notch, rounded corners or the system's bars may cover, in
+    // pixels; interfaces are laid out inside them.
+    struct Insets {
+        float left = 0, right = 0, bottom = 0, top = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    void SetSafeArea(Insets insets) { safeArea_ = insets; }
+    const Insets& SafeArea() const { return safeArea_; }
     // Releases every finger, button and key (focus lost, scene reset by a test).
     void ReleaseAll();
 
@@ -115,6 +123,7 @@ private:
     Vec3 acceleration_{0, 0, -1};
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;
+    Insets safeArea_;
     int sleepTimeout_ = kSystemSetting;
     VirtualAxes axes_;
 };

@@ -112,4 +112,6 @@ bool DesktopSystemServices::OpenURL(const std::string& url) {
     return true;
 }
 
+std::unique_ptr<SystemServices> CreateSystemServices() { return std::make_unique<DesktopSystemServices>(); }
+
 } // namespace platform

@@ -22,6 +22,9 @@ public:
     virtual RuntimePlatform Platform() const = 0;
 };
 
+// The services of the machine the game runs on: the desktop's, or the browser's in a web build.
+std::unique_ptr<SystemServices> CreateSystemServices();
+
 // The check every backend applies before opening an address.
 bool IsSafeHttpsUrl(const std::string& url);
 const char* PlatformName(RuntimePlatform platform);

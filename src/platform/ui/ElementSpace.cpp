@@ -54,11 +54,22 @@ ElementSpace ScreenElementSpace(Vec2 screenSize) {
 }
 
 ElementSpace CanvasElementSpace(const Canvas& canvas, Vec2 screenSize) {
-    float scale = canvas.ScaleFactor(screenSize);
+    // A canvas fills the part of the screen nothing covers; the scene behind still fills it all.
+    Input::Insets insets;
+    if (Engine* e = Engine::CurrentOrNull()) {
+        insets = e->input().SafeArea();
+    }
+    const float left = std::clamp(insets.left, 0.0f, screenSize.x * 0.4f);
+    const float right = std::clamp(insets.right, 0.0f, screenSize.x * 0.4f);
+    const float bottom = std::clamp(insets.bottom, 0.0f, screenSize.y * 0.4f);
+    const float top = std::clamp(insets.top, 0.0f, screenSize.y * 0.4f);
+    const Vec2 safe{screenSize.x - left - right, screenSize.y - bottom - top};
+    float scale = canvas.ScaleFactor(safe);
     ElementSpace s;
     s.toScreen.ex = {scale, 0};
     s.toScreen.ey = {0, scale};
-    s.local = {0, 0, screenSize.x / scale, screenSize.y / scale};
+    s.toScreen.origin = {left, bottom};
+    s.local = {0, 0, safe.x / scale, safe.y / scale};
     return s;
 }
 

@@ -6,6 +6,9 @@
 
 #include "platform/host/Screenshot.h"
 #include "platform/log/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 namespace platform {
 namespace {
@@ -150,6 +153,19 @@ bool SdlDesktopHost::PumpEvents(Input& input) {
             break;
         }
     }
+#ifdef __EMSCRIPTEN__
+    // A page can change its layout or its pixel ratio without SDL hearing of it, and the cap
+    // follows the quality setting.
+    int fitWidth = 0;
+    int fitHeight = 0;
+    if (FitCanvasToPage(pixelRatioCap_, fitWidth, fitHeight) || fitWidth != drawableWidth_ || fitHeight != drawableHeight_) {
+        UpdateDrawableSize();
+    }
+    input.SetSafeArea(PageSafeArea(drawableWidth_));
+    if (Vec3 gravity; PageTilt(gravity)) {
+        input.FeedAcceleration(gravity);
+    }
+#endif
     gamepads_.ApplyAxes(input);
     input.SetScreenSize(drawableWidth_, drawableHeight_);
     if (input.SleepTimeout() != appliedSleepTimeout_) {
@@ -173,6 +189,7 @@ void SdlDesktopHost::HandleWindowEvent(const SDL_WindowEvent& event, Input& inpu
         focused_ = true;
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: // a page in a background tab, or a phone's screen turned off
         minimized_ = true;
         LoseFocus(input);
         break;
@@ -198,7 +215,11 @@ void SdlDesktopHost::UpdateDrawableSize() {
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(window_.window, &windowWidth, &windowHeight);
+#ifdef __EMSCRIPTEN__
+    FitCanvasToPage(pixelRatioCap_, drawableWidth_, drawableHeight_);
+#else
     SDL_GL_GetDrawableSize(window_.window, &drawableWidth_, &drawableHeight_);
+#endif
     pointerKeys_.SetGeometry(windowWidth, windowHeight, drawableWidth_, drawableHeight_);
     window_.gl.viewport(0, 0, drawableWidth_, drawableHeight_);
 }

@@ -29,6 +29,7 @@ public:
     void Present() override;
     bool Screenshot(const std::string& pngPath, std::string& error) override;
     void SetSleepTimeout(int seconds) override;
+    void SetPixelRatioCap(float cap) override { pixelRatioCap_ = cap; }
     int DrawableWidth() const override { return drawableWidth_; }
     int DrawableHeight() const override { return drawableHeight_; }
     const GlContextInfo& ContextInfo() const override { return window_.info; }
@@ -58,6 +59,7 @@ private:
     int keptHeight_ = 0;
     Uint64 lastCounter_ = 0;
     int appliedSleepTimeout_ = INT_MIN;
+    float pixelRatioCap_ = 2;
 };
 
 } // namespace platform

@@ -70,7 +70,12 @@ void ClampSize(const DesktopHostOptions& options, int& width, int& height) {
 
 bool TryAttempt(const DesktopHostOptions& options, const Attempt& attempt, SdlGlWindow& out, std::string& why) {
     SetAttributes(attempt);
+#ifdef __EMSCRIPTEN__
+    // In a page the host sizes the canvas's pixels itself (WebCanvas), with a cap SDL lacks.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }

@@ -1,0 +1,62 @@
+# The browser build's outputs, all in ${CMAKE_BINARY_DIR}/site, ready to serve as they are:
+# the page and its script, the wasm, two data packages (the game, then the voices, fetched
+# once the game runs), the manifest and the service worker, each also brotli- and gzip-compressed.
+# The sounds and voices are made by the desktop build's tools, which must run on this machine.
+set(TIDEWAY_HOST_BUILD "${CMAKE_SOURCE_DIR}/build/release" CACHE PATH "A desktop build whose sounds/ and voice/ the page packs")
+set(site "${CMAKE_BINARY_DIR}/site")
+set(stage "${CMAKE_BINARY_DIR}/stage")
+set(packager /usr/share/emscripten/tools/file_packager.py)
+find_program(PYTHON3 python3 REQUIRED)
+find_program(NODE node REQUIRED)
+
+add_executable(tideway src/app/web/WebMain.cpp)
+target_link_libraries(tideway PRIVATE tideway_app)
+set_target_properties(tideway PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}" SUFFIX ".js")
+target_link_options(tideway PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sFORCE_FILESYSTEM=1
+  -sEXIT_RUNTIME=0
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','allocateUTF8','addRunDependency','removeRunDependency']"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/game-module.js")
+# emscripten's JS optimiser needs Debian's node-acorn, which a node from elsewhere does not look for.
+set_property(TARGET tideway PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+set_property(TARGET tideway APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/game-module.js")
+
+# The game's data: content, sounds and fonts, mounted at /tideway as beside a desktop binary.
+file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+set(fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+add_custom_command(
+  OUTPUT "${site}/game.data" "${site}/game-data.js"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}/game"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/content" "${stage}/game/content"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${TIDEWAY_HOST_BUILD}/sounds" "${stage}/game/sounds"
+  COMMAND ${CMAKE_COMMAND} -E rm -f "${stage}/game/sounds/sounds.stamp"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}/game/fonts"
+  COMMAND ${CMAKE_COMMAND} -E copy ${fonts} "${stage}/game/fonts"
+  COMMAND ${PYTHON3} ${packager} "${site}/game.data" --preload "${stage}/game@/tideway"
+          --js-output="${site}/game-data.js"
+  DEPENDS ${content_files} "${TIDEWAY_HOST_BUILD}/sounds/sounds.stamp" ${fonts}
+  COMMENT "Packing the game's data for the page")
+
+add_custom_command(
+  OUTPUT "${site}/voice.data" "${site}/voice-data.js"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}/voice"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${TIDEWAY_HOST_BUILD}/voice" "${stage}/voice"
+  COMMAND ${CMAKE_COMMAND} -E rm -f "${stage}/voice/voice.stamp"
+  COMMAND ${PYTHON3} ${packager} "${site}/voice.data" --preload "${stage}/voice@/tideway/voice"
+          --js-output="${site}/voice-data.js"
+  DEPENDS "${TIDEWAY_HOST_BUILD}/voice/voice.stamp"
+  COMMENT "Packing the captain's voice for the page")
+
+# The page's own files, then the service worker's list and the compressed copies of everything.
+file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/page/*")
+add_custom_command(
+  OUTPUT "${site}/site.stamp"
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_files} "${site}"
+  COMMAND ${NODE} "${CMAKE_SOURCE_DIR}/web/tools/finish-site.mjs" "${site}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${site}/site.stamp"
+  DEPENDS tideway ${page_files} "${site}/game.data" "${site}/voice.data" "${CMAKE_SOURCE_DIR}/web/tools/finish-site.mjs"
+  COMMENT "Finishing the page: service worker list, brotli and gzip")
+add_custom_target(tideway_site ALL DEPENDS "${site}/site.stamp")
