@@ -32,6 +32,10 @@ install(TARGETS tideway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content DESTINATION ${TIDEWAY_INSTALL_DATA})
 install(DIRECTORY ${SOUND_DIR} ${VOICE_DIR} ${FONT_DIR} DESTINATION ${TIDEWAY_INSTALL_DATA}
         PATTERN "*.stamp" EXCLUDE)
+# The fonts' licence asks that it travel with them.
+if(EXISTS /usr/share/doc/fonts-dejavu-core/copyright)
+  install(FILES /usr/share/doc/fonts-dejavu-core/copyright DESTINATION ${TIDEWAY_INSTALL_DATA}/fonts RENAME LICENSE)
+endif()
 install(FILES ${TIDEWAY_PACKAGING_DIR}/${TIDEWAY_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TIDEWAY_PACKAGING_DIR}/${TIDEWAY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TIDEWAY_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
