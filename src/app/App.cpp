@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 #include "core/GameClips.h"
@@ -12,6 +11,7 @@
 #include "frontend/LevelSelectionScript.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/audio/RecordingBackend.h"
+#include "platform/data/AssetFolders.h"
 #include "platform/data/Content.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/FilePrefStore.h"
@@ -42,13 +42,15 @@ int App::Init(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    auto dataDir = platform::Content::Locate(options_.dataDir, argc > 0 ? argv[0] : "");
+    const std::string executable = platform::ExecutablePath(argc > 0 ? argv[0] : "");
+    auto dataDir = platform::Content::Locate(options_.dataDir, executable);
     if (!dataDir) {
         std::fprintf(stderr, "tideway: no data folder found (a folder \"content\" with a %s file); "
                              "give one with --data-dir\n",
                      platform::Content::kMarkerFile);
         return 1;
     }
+    platform::LogInfo("content from " + *dataDir);
     RegisterGameBehaviours();
     engine_ = std::make_unique<platform::Engine>(MakePrefStore(),
                                                  // Automation records the pages it would open.
@@ -77,7 +79,7 @@ int App::Init(int argc, char** argv) {
     renderer_->AddOverlayProducer(ui_.get());
     // Rewarded videos from the local provider, configured by "ads" in settings.json.
     ads_ = std::make_unique<platform::ads::AdMediation>(*engine_);
-    if (!LoadAssets(argc > 0 ? argv[0] : "")) {
+    if (!LoadAssets(executable)) {
         return 1;
     }
 
@@ -151,8 +153,9 @@ bool App::OpenDesktop() {
 }
 
 bool App::LoadAssets(const std::string& executablePath) {
+    const std::string& content = engine_->content().Directory();
     platform::RegisterPrimitiveMeshes();
-    platform::RegisterDefaultFonts();
+    platform::RegisterDefaultFonts(platform::LocateAssetFolder("fonts", executablePath, content));
     // Every asset file is read even when one is bad, so a run reports all of them at once.
     bool ok = platform::LoadMaterials(engine_->content());
     ok = platform::LoadSprites(engine_->content()) && ok;
@@ -160,11 +163,8 @@ bool App::LoadAssets(const std::string& executablePath) {
     if (!ok) {
         return false;
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exeDir = fs::weakly_canonical(fs::path(executablePath), ec).parent_path();
-    game::RegisterGameClips((exeDir / "sounds").string());
-    voiceDirectory_ = (exeDir / "voice").string();
+    game::RegisterGameClips(platform::LocateAssetFolder("sounds", executablePath, content));
+    voiceDirectory_ = platform::LocateAssetFolder("voice", executablePath, content);
 #ifndef __EMSCRIPTEN__
     // A page fetches the voices after the game has started, and registers them then.
     RegisterVoices();

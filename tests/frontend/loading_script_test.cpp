@@ -10,6 +10,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/BuildFolders.h"
 #include "support/TempContent.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ json LoadingScene() {
 
 TEST(LoadingScript, AsksForTheLevelOnceAtNinetyPercentWhateverTheFrameRate) {
     app::RegisterGameBehaviours();
-    platform::RegisterDefaultFonts();
+    platform::RegisterDefaultFonts(testing_support::BuildFolder("fonts"));
     for (int fps : {15, 60, 240}) {
         game::GameManager::instance = nullptr;
         game::LevelSelectionScript::levelIndexNo = 4;

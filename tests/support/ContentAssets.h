@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/GameClips.h"
+#include "support/BuildFolders.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/render/Primitives.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/SpriteLibrary.h"
 #include "ship/HullGenerator.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -22,13 +22,12 @@ inline void RegisterAssetsOnce(platform::Engine& engine) {
     }
     done = true;
     platform::RegisterPrimitiveMeshes();
-    platform::RegisterDefaultFonts();
+    platform::RegisterDefaultFonts(BuildFolder("fonts"));
     EXPECT_TRUE(platform::LoadMaterials(engine.content()));
     EXPECT_TRUE(platform::LoadSprites(engine.content()));
     EXPECT_TRUE(game::RegisterHullMeshes(engine.content()));
-    const std::filesystem::path build = std::filesystem::path(TIDEWAY_BINARY).parent_path();
-    game::RegisterGameClips((build / "sounds").string());
-    game::RegisterCaptainClips((build / "voice").string());
+    game::RegisterGameClips(BuildFolder("sounds"));
+    game::RegisterCaptainClips(BuildFolder("voice"));
 }
 
 } // namespace testing_support

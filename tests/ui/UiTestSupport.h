@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiService.h"
+#include "support/BuildFolders.h"
 
 #include <string>
 
@@ -31,7 +32,7 @@ class UiScene {
 public:
     explicit UiScene(int width = 1920, int height = 1080) {
         platform::RegisterUiComponents();
-        platform::RegisterDefaultFonts();
+        platform::RegisterDefaultFonts(testing_support::BuildFolder("fonts"));
         engine.input().SetScreenSize(width, height);
     }
 

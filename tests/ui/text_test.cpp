@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/TextLayout.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using platform::TextSettings;
 class UiTextLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform::RegisterDefaultFonts());
+        ASSERT_TRUE(platform::RegisterDefaultFonts(testing_support::BuildFolder("fonts")));
         font = platform::AssetRegistry<Font>::Global().Find("Default").get();
         ASSERT_NE(font, nullptr);
     }

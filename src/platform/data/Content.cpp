@@ -51,6 +51,12 @@ std::optional<std::string> Content::Locate(const std::string& explicitDir, const
         if (IsContentDir(dir / "content")) {
             return (dir / "content").string();
         }
+        // An install into any prefix (PREFIX/bin/tideway, PREFIX/share/tideway/content) is
+        // tried before the walk climbs on, so that an install inside a source tree still
+        // plays its own content.
+        if (up == 1 && IsContentDir(dir / "share" / "tideway" / "content")) {
+            return (dir / "share" / "tideway" / "content").string();
+        }
         if (dir == dir.parent_path()) {
             break;
         }

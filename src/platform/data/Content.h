@@ -1,7 +1,9 @@
 // The game's data folder: scenes, templates, settings and the project file that lists the
 // scenes of the build and the layer names. Found from --data-dir, then beside the
-// executable (or a few folders up, for builds in the source tree), then the install path;
-// a folder counts only if it holds the marker file.
+// executable (or a few folders up, for builds in the source tree), then in the install
+// beside the executable (../share/tideway/content), then the system install paths, and
+// last the source tree the program was built from; a folder counts only if it holds the
+// marker file.
 #pragma once
 
 #include <map>

@@ -4,6 +4,8 @@
 #include "platform/log/Log.h"
 #include "platform/ui/Font.h"
 
+#include <filesystem>
+
 namespace platform {
 
 bool RegisterFont(const std::string& name, const std::string& path) {
@@ -17,14 +19,15 @@ bool RegisterFont(const std::string& name, const std::string& path) {
     return true;
 }
 
-bool RegisterDefaultFonts() {
+bool RegisterDefaultFonts(const std::string& fontDirectory) {
+    const std::filesystem::path dir(fontDirectory);
     bool ok = true;
     auto& fonts = AssetRegistry<Font>::Global();
     if (!fonts.Has("Default")) {
-        ok = RegisterFont("Default", kDefaultFontPath) && ok;
+        ok = RegisterFont("Default", (dir / kDefaultFontFile).string()) && ok;
     }
     if (!fonts.Has("Bold")) {
-        ok = RegisterFont("Bold", kBoldFontPath) && ok;
+        ok = RegisterFont("Bold", (dir / kBoldFontFile).string()) && ok;
     }
     return ok;
 }
