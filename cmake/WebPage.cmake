@@ -52,11 +52,16 @@ add_custom_command(
 
 # The page's own files, then the service worker's list and the compressed copies of everything.
 file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/page/*")
+# The desktop's icon, painted by the desktop build.
+set(icon_svg "${CMAKE_SOURCE_DIR}/packaging/linux/io.github.tideway.Tideway.svg")
 add_custom_command(
   OUTPUT "${site}/site.stamp"
   COMMAND ${CMAKE_COMMAND} -E copy ${page_files} "${site}"
+  COMMAND ${CMAKE_COMMAND} -E copy "${icon_svg}" "${site}/icon.svg"
+  COMMAND ${CMAKE_COMMAND} -E copy "${TIDEWAY_HOST_BUILD}/icons/192x192/io.github.tideway.Tideway.png" "${site}/icon-192.png"
+  COMMAND ${CMAKE_COMMAND} -E copy "${TIDEWAY_HOST_BUILD}/icons/512x512/io.github.tideway.Tideway.png" "${site}/icon-512.png"
   COMMAND ${NODE} "${CMAKE_SOURCE_DIR}/web/tools/finish-site.mjs" "${site}"
   COMMAND ${CMAKE_COMMAND} -E touch "${site}/site.stamp"
-  DEPENDS tideway ${page_files} "${site}/game.data" "${site}/voice.data" "${CMAKE_SOURCE_DIR}/web/tools/finish-site.mjs"
+  DEPENDS tideway ${page_files} "${icon_svg}" "${site}/game.data" "${site}/voice.data" "${CMAKE_SOURCE_DIR}/web/tools/finish-site.mjs"
   COMMENT "Finishing the page: service worker list, brotli and gzip")
 add_custom_target(tideway_site ALL DEPENDS "${site}/site.stamp")

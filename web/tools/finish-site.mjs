@@ -15,7 +15,7 @@ if (!site) {
 // Everything the game needs to start and play; the service worker stores exactly these.
 const files = [
   'index.html', 'tideway-page.js', 'tideway-page.css', 'build-info.js', 'manifest.webmanifest',
-  'icon.svg',
+  'icon.svg', 'icon-192.png', 'icon-512.png',
   'game-data.js', 'game.data', 'tideway.js', 'tideway.wasm', 'voice-data.js', 'voice.data',
 ];
 const built = files.filter((f) => f !== 'build-info.js');
