@@ -1,16 +1,24 @@
-// Build-time tool: synthesises every sound of the game into WAV files, so the game loads
+// Build-time tool: synthesises every sound of the game into Ogg Vorbis files, so the game loads
 // them at start-up instead of computing them on every launch.
 //
 //   soundgen OUTDIR
+#include "OggVorbisEncoder.h"
+#include "core/sounds/GameSounds.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include "WavFile.h"
-#include "core/sounds/GameSounds.h"
+namespace {
 
+// The loops (music, sea, engine) play for minutes under everything else, where coding noise
+// would be heard; the effects are short and busy enough to hide it at a lower quality.
+constexpr float kLoopQuality = 0.4f;
+constexpr float kEffectQuality = 0.2f;
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -25,11 +33,14 @@ int main(int argc, char** argv) {
             std::cerr << "soundgen: " << clip.name << " came out empty\n";
             return 1;
         }
-        const std::string path = outDir + "/" + clip.name + ".wav";
-        if (!tools::WriteWav(path, clip.sampleRate, clip.channels, clip.samples)) {
+        const std::string path = outDir + "/" + clip.name + ".ogg";
+        const float quality = clip.loop ? kLoopQuality : kEffectQuality;
+        if (!tools::WriteOggVorbis(path, clip.sampleRate, clip.channels, clip.samples, quality)) {
             std::cerr << "soundgen: cannot write " << path << "\n";
             return 1;
         }
+        // An older build's WAV of this clip would otherwise ship too, as a duplicate name.
+        std::filesystem::remove(outDir + "/" + clip.name + ".wav");
         ++written;
     }
     std::cout << "soundgen: " << written << " sounds in " << outDir << "\n";

@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "WavFile.h"
+#include "OggVorbisEncoder.h"
 
 extern char** environ;
 
@@ -30,6 +30,8 @@ namespace {
 constexpr int kRate = 22050;         // espeak-ng's own rate
 constexpr double kSlotSeconds = 4.0; // one subtitle line
 constexpr double kMaxSpeech = 3.7;   // leaves a breath before the next line
+// A synthetic voice has little above a few kHz, so a low quality keeps it clear.
+constexpr float kVoiceQuality = 0.0f;
 
 struct Pcm {
     int rate = kRate;
@@ -204,11 +206,14 @@ int main(int argc, char** argv) {
                 }
             }
             Pcm speech = Speech(lines, scratch, espeakWorks);
-            const std::string path = outDir + "/" + prefix + std::to_string(level) + ".wav";
-            if (!tools::WriteWav(path, speech.rate, 1, speech.samples)) {
+            const std::string clip = outDir + "/" + prefix + std::to_string(level);
+            const std::string path = clip + ".ogg";
+            if (!tools::WriteOggVorbis(path, speech.rate, 1, speech.samples, kVoiceQuality)) {
                 std::cerr << "voicegen: cannot write " << path << "\n";
                 return 1;
             }
+            // An older build's WAV of this clip would otherwise ship too, as a duplicate name.
+            std::filesystem::remove(clip + ".wav");
         }
     }
     std::filesystem::remove(scratch);

@@ -1,18 +1,20 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/audio/OggReader.h"
+#include "platform/audio/WavReader.h"
+#include "platform/log/Log.h"
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
-
-#include "platform/audio/WavReader.h"
-#include "platform/log/Log.h"
 
 namespace platform {
 namespace {
 
 // Far above any sound effect or music loop a phone game ships; a bigger file is a mistake.
-constexpr uintmax_t kMaxWavBytes = 64u * 1024 * 1024;
+constexpr uintmax_t kMaxClipFileBytes = 64u * 1024 * 1024;
 constexpr int kMaxSampleRate = 384000;
 
 uint64_t NextSerial() {
@@ -20,11 +22,56 @@ uint64_t NextSerial() {
     return ++counter;
 }
 
+std::optional<std::vector<uint8_t>> ReadClipFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "cannot read the file (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (size > kMaxClipFileBytes) {
+        error = "file of " + std::to_string(size) + " bytes is too large for a clip";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read the file";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::nullptr_t FailFile(const std::string& path, const std::string& why) {
+    LogError(path + ": " + why + "; no clip made");
+    return nullptr;
+}
+
+std::string ClipName(const std::string& path, const std::string& name) {
+    return name.empty() ? std::filesystem::path(path).stem().string() : name;
+}
+
 } // namespace
 
-AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)),
-      serial_(NextSerial()) {}
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames,
+                     std::vector<int16_t> samples, Decoder decoder)
+    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), frames_(frames),
+      serial_(NextSerial()), ready_(!decoder), decoder_(std::move(decoder)), samples_(std::move(samples)) {}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    std::call_once(decodeOnce_, [this] {
+        if (decoder_) {
+            samples_ = decoder_();
+            decoder_ = nullptr;
+        }
+        ready_.store(true, std::memory_order_release);
+    });
+    return samples_;
+}
+
+bool AudioClip::decoded() const {
+    return ready_.load(std::memory_order_acquire);
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRate, int channels,
                                                   std::vector<int16_t> samples) {
@@ -42,36 +89,47 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRa
         LogError("clip \"" + name + "\": " + problem + "; no clip made");
         return nullptr;
     }
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
     return std::shared_ptr<AudioClip>(
-        new AudioClip(std::move(name), sampleRate, channels, std::move(samples)));
+        new AudioClip(std::move(name), sampleRate, channels, frames, std::move(samples), nullptr));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::string& path, const std::string& name) {
-    auto fail = [&](const std::string& why) {
-        LogError(path + ": " + why + "; no clip made");
-        return nullptr;
-    };
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        return fail("cannot read the file (" + ec.message() + ")");
-    }
-    if (size > kMaxWavBytes) {
-        return fail("file of " + std::to_string(size) + " bytes is too large for a clip");
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        return fail("cannot read the file");
-    }
     std::string error;
-    auto wav = ParseWav(bytes.data(), bytes.size(), error);
-    if (!wav) {
-        return fail(error);
+    auto bytes = ReadClipFile(path, error);
+    if (!bytes) {
+        return FailFile(path, error);
     }
-    std::string clipName = name.empty() ? std::filesystem::path(path).stem().string() : name;
-    return std::shared_ptr<AudioClip>(
-        new AudioClip(std::move(clipName), wav->sampleRate, wav->channels, std::move(wav->samples)));
+    auto wav = ParseWav(bytes->data(), bytes->size(), error);
+    if (!wav) {
+        return FailFile(path, error);
+    }
+    const size_t frames = wav->samples.size() / static_cast<size_t>(wav->channels);
+    return std::shared_ptr<AudioClip>(new AudioClip(ClipName(path, name), wav->sampleRate, wav->channels,
+                                                    frames, std::move(wav->samples), nullptr));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOggFile(const std::string& path, const std::string& name) {
+    std::string error;
+    auto bytes = ReadClipFile(path, error);
+    if (!bytes) {
+        return FailFile(path, error);
+    }
+    const auto info = ReadOggInfo(bytes->data(), bytes->size(), error);
+    if (!info) {
+        return FailFile(path, error);
+    }
+    auto encoded = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    Decoder decode = [path, encoded, info = *info] {
+        std::string problem;
+        std::vector<int16_t> samples = DecodeOgg(encoded->data(), encoded->size(), info, problem);
+        if (!problem.empty()) {
+            LogError(path + ": " + problem);
+        }
+        return samples;
+    };
+    return std::shared_ptr<AudioClip>(new AudioClip(ClipName(path, name), info->sampleRate, info->channels,
+                                                    info->frames, {}, std::move(decode)));
 }
 
 } // namespace platform

@@ -1,22 +1,39 @@
 #include "platform/audio/ClipLoader.h"
 
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/log/Log.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
 #include <vector>
 
-#include "platform/assets/Assets.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/log/Log.h"
-
 namespace platform {
 namespace {
 
-bool IsWav(const std::filesystem::path& p) {
+using ClipReader = std::shared_ptr<AudioClip> (*)(const std::string& path, const std::string& name);
+
+struct ClipFormat {
+    const char* extension; // lower case
+    ClipReader read;
+};
+
+constexpr ClipFormat kFormats[] = {
+    {".ogg", AudioClip::FromOggFile},
+    {".wav", AudioClip::FromWavFile},
+};
+
+ClipReader ReaderFor(const std::filesystem::path& p) {
     std::string ext = p.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".wav";
+    for (const ClipFormat& f : kFormats) {
+        if (ext == f.extension) {
+            return f.read;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -30,7 +47,7 @@ int LoadClipsFrom(const std::string& directory) {
     }
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && IsWav(it->path())) {
+        if (it->is_regular_file(ec) && ReaderFor(it->path())) {
             files.push_back(it->path());
         }
     }
@@ -49,7 +66,7 @@ int LoadClipsFrom(const std::string& directory) {
             continue;
         }
         seen[name] = file;
-        if (auto clip = AudioClip::FromWavFile(file.string(), name)) {
+        if (auto clip = ReaderFor(file)(file.string(), name)) {
             AssetRegistry<AudioClip>::Global().Add(name, std::move(clip));
             ++count;
         }
