@@ -20,16 +20,18 @@ class Component;
 struct FieldInfo {
     std::string name;
     std::string typeName;
-    std::function<std::string(Component&, const Json&, LoadContext*)> fromJson;
-    std::function<Json(const Component&)> toJson;
-    std::function<void(Component&, const Component&, const CloneMap&)> copy;
+    // Plain function pointers, made per field by the registrar: a std::function per field
+    // would bring its own wrapper code and type name, some 700 KB of a browser download.
+    std::string (*fromJson)(Component&, const Json&, LoadContext*) = nullptr;
+    Json (*toJson)(const Component&) = nullptr;
+    void (*copy)(Component&, const Component&, const CloneMap&) = nullptr;
 };
 
 struct StaticFieldInfo {
     std::string name;
     std::string typeName;
-    std::function<std::string(const Json&)> fromJson;
-    std::function<Json()> toJson;
+    std::string (*fromJson)(const Json&) = nullptr;
+    Json (*toJson)() = nullptr;
 };
 
 struct MethodInfo {
@@ -37,15 +39,15 @@ struct MethodInfo {
     bool takesArgument = false;
     bool isRoutine = false;
     // Plain methods: runs it; returns "" or why the argument did not fit.
-    std::function<std::string(Component&, const Json& arg)> call;
+    std::string (*call)(Component&, const Json& arg) = nullptr;
     // Routines: makes the coroutine (not yet run); `error` receives why the argument did not fit.
-    std::function<Routine(Component&, const Json& arg, std::string& error)> start;
+    Routine (*start)(Component&, const Json& arg, std::string& error) = nullptr;
 };
 
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
-    std::function<std::unique_ptr<Component>()> create; // empty for engine-made types (Transform)
+    std::unique_ptr<Component> (*create)() = nullptr; // none for engine-made types (Transform)
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<StaticFieldInfo> statics;
