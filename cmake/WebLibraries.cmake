@@ -33,3 +33,10 @@ target_link_options(tideway_web_gl INTERFACE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=
 
 # emscripten's clang 14 still spells coroutines the experimental way, and says so in every file.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# Exceptions cost the browser build size and speed in every function that might unwind, so
+# only the driver, which answers a bad request with an error instead of ending, catches them.
+# Everything else reports errors without throwing (a throw anywhere else ends the program).
+set(TIDEWAY_WEB_CATCHING "-sEXCEPTION_CATCHING_ALLOWED=[_ZN3app6Driver10HandleLineERKNSt3__212basic_stringIcNS1_11char_traitsIcEENS1_9allocatorIcEEEE]")
+add_compile_options("SHELL:${TIDEWAY_WEB_CATCHING}")
+add_link_options("SHELL:${TIDEWAY_WEB_CATCHING}")

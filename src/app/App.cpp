@@ -1,11 +1,5 @@
 #include "app/App.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-
 #include "core/GameClips.h"
 #include "core/GameEnums.h"
 #include "frontend/LevelSelectionScript.h"
@@ -22,13 +16,21 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "ship/HullGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPrefStore.h"
 #endif
 
 namespace app {
 
-App::~App() { Quit(); }
+App::~App() {
+    Quit();
+}
 
 int App::Init(int argc, char** argv) {
     std::string error;
@@ -45,16 +47,18 @@ int App::Init(int argc, char** argv) {
     const std::string executable = platform::ExecutablePath(argc > 0 ? argv[0] : "");
     auto dataDir = platform::Content::Locate(options_.dataDir, executable);
     if (!dataDir) {
-        std::fprintf(stderr, "tideway: no data folder found (a folder \"content\" with a %s file); "
-                             "give one with --data-dir\n",
+        std::fprintf(stderr,
+                     "tideway: no data folder found (a folder \"content\" with a %s file); "
+                     "give one with --data-dir\n",
                      platform::Content::kMarkerFile);
         return 1;
     }
     platform::LogInfo("content from " + *dataDir);
     RegisterGameBehaviours();
-    engine_ = std::make_unique<platform::Engine>(MakePrefStore(),
-                                                 // Automation records the pages it would open.
-                                                 options_.headless || options_.driver ? nullptr : platform::CreateSystemServices());
+    engine_ = std::make_unique<platform::Engine>(
+        MakePrefStore(),
+        // Automation records the pages it would open.
+        options_.headless || options_.driver ? nullptr : platform::CreateSystemServices());
     if (!engine_->OpenContent(*dataDir)) {
         return 1;
     }
@@ -93,10 +97,12 @@ int App::Init(int argc, char** argv) {
     }
     if (options_.driver) {
         // The scene is entered now; its first frame runs with the first request that runs frames.
-        driver_ = std::make_unique<Driver>(*engine_, Driver::Hooks{
-            [this] { RunFrame(); },
-            [this](const std::string& path, std::string& err) { return TakeScreenshot(path, err); },
-            recording_});
+        driver_ = std::make_unique<Driver>(*engine_,
+                                           Driver::Hooks{[this] { RunFrame(); },
+                                                         [this](const std::string& path, std::string& err) {
+                                                             return TakeScreenshot(path, err);
+                                                         },
+                                                         recording_});
         return -1;
     }
     if (options_.seconds >= 0) {
@@ -126,7 +132,8 @@ bool App::OpenDesktop() {
     host_ = platform::CreateDesktopHost();
     platform::DesktopHostOptions o;
     o.title = "Tideway";
-    o.fullscreen = options_.fullscreen && !options_.sizeGiven && options_.screenshot.empty() && !options_.driver;
+    o.fullscreen =
+        options_.fullscreen && !options_.sizeGiven && options_.screenshot.empty() && !options_.driver;
     if (options_.sizeGiven) {
         o.width = options_.screenWidth;
         o.height = options_.screenHeight;
@@ -144,7 +151,8 @@ bool App::OpenDesktop() {
     engine_->input().SetScreenSize(host_->DrawableWidth(), host_->DrawableHeight());
     auto gl = std::make_unique<platform::GlRenderer>(*engine_);
     if (!gl->ok()) {
-        std::fprintf(stderr, "tideway: the renderer could not start on %s\n", gl->ContextDescription().c_str());
+        std::fprintf(stderr, "tideway: the renderer could not start on %s\n",
+                     gl->ContextDescription().c_str());
         return false;
     }
     platform::LogInfo("drawing with " + gl->ContextDescription());
@@ -172,7 +180,9 @@ bool App::LoadAssets(const std::string& executablePath) {
     return true;
 }
 
-int App::RegisterVoices() { return game::RegisterCaptainClips(voiceDirectory_); }
+int App::RegisterVoices() {
+    return game::RegisterCaptainClips(voiceDirectory_);
+}
 
 std::string App::AnswerRequest(const std::string& line) {
     if (!engine_) {
@@ -180,10 +190,12 @@ std::string App::AnswerRequest(const std::string& line) {
     }
     if (!bridge_) {
         // Frames the requests run are whole host frames, as in the page's own loop.
-        bridge_ = std::make_unique<Driver>(*engine_, Driver::Hooks{
-            [this] { RunFrame(); },
-            [this](const std::string& path, std::string& err) { return TakeScreenshot(path, err); },
-            recording_});
+        bridge_ = std::make_unique<Driver>(*engine_,
+                                           Driver::Hooks{[this] { RunFrame(); },
+                                                         [this](const std::string& path, std::string& err) {
+                                                             return TakeScreenshot(path, err);
+                                                         },
+                                                         recording_});
     }
     return bridge_->HandleLine(line);
 }
@@ -218,7 +230,9 @@ bool App::TakeScreenshot(const std::string& path, std::string& error) {
     return host_->Screenshot(path, error);
 }
 
-bool App::Iterate() { return driver_ ? IterateDriver() : IterateFrames(); }
+bool App::Iterate() {
+    return driver_ ? IterateDriver() : IterateFrames();
+}
 
 bool App::IterateFrames() {
     if (quit_ || engine_->system().QuitRequested()) {

@@ -4,9 +4,6 @@
 // a fixed frame time), each with or without the automation driver.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "platform/ads/AdMediation.h"
@@ -16,6 +13,9 @@
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/UiService.h"
+
+#include <memory>
+#include <string>
 
 namespace platform {
 class RecordingBackend;

@@ -1,16 +1,17 @@
 #include "app/Driver.h"
 
-#include <chrono>
-#include <cmath>
-
 #include "frontend/LevelSelectionScript.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/scene/GameObject.h"
 #include "platform/render/RenderService.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiService.h"
+
+#include <chrono>
+#include <cmath>
 
 namespace app {
 
@@ -47,15 +48,21 @@ double RequireNumber(const Json& r, const char* key) {
     return v.get<double>();
 }
 
-Json Vec(platform::Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json Vec(platform::Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 // References set from the driver resolve against the active scene and the templates.
 class SceneContext final : public platform::LoadContext {
 public:
     explicit SceneContext(platform::Engine& e) : engine_(e) {}
     void Defer(std::function<std::string()> resolve) override { deferred_.push_back(std::move(resolve)); }
-    platform::GameObject* ResolvePath(const std::string& path) override { return engine_.world().FindPath(path); }
-    platform::GameObject* ResolveTemplate(const std::string& name) override { return engine_.loader().Template(name); }
+    platform::GameObject* ResolvePath(const std::string& path) override {
+        return engine_.world().FindPath(path);
+    }
+    platform::GameObject* ResolveTemplate(const std::string& name) override {
+        return engine_.loader().Template(name);
+    }
     std::string Finish() {
         for (auto& d : deferred_) {
             if (auto err = d(); !err.empty()) {
@@ -251,16 +258,22 @@ Json Driver::Find(const Json& r) {
     for (const auto& c : o->Components()) {
         components.push_back(c->Type().name);
     }
-    return {{"exists", true},
-            {"active", o->activeSelf()},
-            {"activeInHierarchy", o->activeInHierarchy()},
-            {"tag", o->tag()},
-            {"layer", o->layer()},
-            {"position", Vec(t.position())},
-            {"localPosition", Vec(t.localPosition())},
-            {"eulerAngles", Vec(t.eulerAngles())},
-            {"localScale", Vec(t.localScale())},
-            {"components", components}};
+    Json answer = {{"exists", true},
+                   {"active", o->activeSelf()},
+                   {"activeInHierarchy", o->activeInHierarchy()},
+                   {"tag", o->tag()},
+                   {"layer", o->layer()},
+                   {"position", Vec(t.position())},
+                   {"localPosition", Vec(t.localPosition())},
+                   {"eulerAngles", Vec(t.eulerAngles())},
+                   {"localScale", Vec(t.localScale())},
+                   {"components", components}};
+    if (const auto* rect = o->GetComponent<platform::RectTransform>()) {
+        // Where a finger would find the widget: screen pixels, origin at the bottom left.
+        const platform::Rect r = rect->WorldRect();
+        answer["screenRect"] = {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+    }
+    return answer;
 }
 
 Json Driver::GetOrSet(const Json& r, bool set) {
@@ -288,7 +301,8 @@ Json Driver::GetOrSet(const Json& r, bool set) {
         platform::Transform& t = o->transform();
         if (set) {
             platform::Vec3 v;
-            if (auto err = platform::FieldTraits<platform::Vec3>::FromJson(v, Require(r, "value"), nullptr); !err.empty()) {
+            if (auto err = platform::FieldTraits<platform::Vec3>::FromJson(v, Require(r, "value"), nullptr);
+                !err.empty()) {
                 throw RequestError{fieldName + ": " + err};
             }
             if (fieldName == "position") {
@@ -399,7 +413,8 @@ Json Driver::Touch(const Json& r) {
     if (*phase == platform::TouchPhase::Stationary) {
         return Json::object(); // a finger that is not fed is stationary anyway
     }
-    engine_.input().FeedTouch(static_cast<int>(finger), *phase, {static_cast<float>(x), static_cast<float>(y)});
+    engine_.input().FeedTouch(static_cast<int>(finger), *phase,
+                              {static_cast<float>(x), static_cast<float>(y)});
     return Json::object();
 }
 
@@ -430,7 +445,8 @@ Json Driver::Prefs(const Json& r) {
             throw RequestError{"\"set\" must be an object of keys and integers"};
         }
         for (auto it = set.begin(); it != set.end(); ++it) {
-            if (!it->is_number_integer() || it->get<long long>() < INT32_MIN || it->get<long long>() > INT32_MAX) {
+            if (!it->is_number_integer() || it->get<long long>() < INT32_MIN ||
+                it->get<long long>() > INT32_MAX) {
                 throw RequestError{"\"" + it.key() + "\" must be a 32-bit integer"};
             }
         }
@@ -448,7 +464,8 @@ Json Driver::Prefs(const Json& r) {
 Json Driver::Log() {
     Json lines = Json::array();
     for (const auto& l : platform::TakeLoggedProblems()) {
-        lines.push_back({{"level", l.level == platform::LogLevel::Error ? "error" : "warning"}, {"text", l.text}});
+        lines.push_back(
+            {{"level", l.level == platform::LogLevel::Error ? "error" : "warning"}, {"text", l.text}});
     }
     return {{"lines", lines}};
 }

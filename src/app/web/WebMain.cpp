@@ -1,11 +1,10 @@
 // The game in a browser page. The page's script starts main once the first data package is in
 // and the saves are read; from then on the browser's main loop runs one frame per display
 // refresh, and the page's script reaches the game through the functions below.
-#include <emscripten/emscripten.h>
-
-#include <string>
-
 #include "app/App.h"
+
+#include <emscripten/emscripten.h>
+#include <string>
 
 namespace {
 
@@ -33,7 +32,9 @@ EMSCRIPTEN_KEEPALIVE const char* tideway_request(const char* line) {
 }
 
 // The voice package has arrived.
-EMSCRIPTEN_KEEPALIVE int tideway_voices_ready() { return g_game != nullptr ? g_game->RegisterVoices() : 0; }
+EMSCRIPTEN_KEEPALIVE int tideway_voices_ready() {
+    return g_game != nullptr ? g_game->RegisterVoices() : 0;
+}
 }
 
 int main() {

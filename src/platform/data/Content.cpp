@@ -1,12 +1,13 @@
 #include "platform/data/Content.h"
+
 #include "platform/data/SceneLoader.h"
+#include "platform/log/Log.h"
+#include "platform/reflect/JsonParse.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "platform/log/Log.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -31,12 +32,14 @@ std::string Position(const std::string& text, size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-const std::vector<std::string> kDefaultLayers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+const std::vector<std::string> kDefaultLayers = {"Default", "TransparentFX", "Ignore Raycast",
+                                                 "",        "Water",         "UI"};
 } // namespace
 
 Content::Content() : layers_(kDefaultLayers) {}
 
-std::optional<std::string> Content::Locate(const std::string& explicitDir, const std::string& executablePath) {
+std::optional<std::string> Content::Locate(const std::string& explicitDir,
+                                           const std::string& executablePath) {
     if (!explicitDir.empty()) {
         if (IsContentDir(explicitDir)) {
             return fs::absolute(explicitDir).lexically_normal().string();
@@ -78,7 +81,8 @@ std::optional<std::string> Content::Locate(const std::string& explicitDir, const
 std::optional<std::string> Content::ReadText(const std::string& relativePath, std::string& error) const {
     fs::path rel(relativePath);
     // Names come from data and the driver: nothing may climb out of the data folder.
-    if (rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](const fs::path& p) { return p == ".."; })) {
+    if (rel.is_absolute() ||
+        std::any_of(rel.begin(), rel.end(), [](const fs::path& p) { return p == ".."; })) {
         error = relativePath + ": not a path inside the data folder";
         return std::nullopt;
     }
@@ -98,13 +102,13 @@ std::optional<Json> Content::ReadJson(const std::string& relativePath, std::stri
     if (!text) {
         return std::nullopt;
     }
-    try {
-        return Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        error = (fs::path(directory_) / relativePath).string() + ": syntax error at " + Position(*text, e.byte - 1) +
-                ": " + e.what();
-        return std::nullopt;
+    JsonParseError parseError;
+    auto value = ParseJson(*text, parseError);
+    if (!value) {
+        error = (fs::path(directory_) / relativePath).string() + ": syntax error at " +
+                Position(*text, parseError.byte - 1) + ": " + parseError.message;
     }
+    return value;
 }
 
 bool Content::Open(const std::string& directory) {
@@ -152,7 +156,8 @@ bool Content::Open(const std::string& directory) {
         }
     }
     if (auto it = project->find("layers"); it != project->end()) {
-        if (it->is_array() && it->size() <= 32 && std::all_of(it->begin(), it->end(), [](const Json& j) { return j.is_string(); })) {
+        if (it->is_array() && it->size() <= 32 &&
+            std::all_of(it->begin(), it->end(), [](const Json& j) { return j.is_string(); })) {
             layers_ = it->get<std::vector<std::string>>();
         } else {
             LogError(where + ": layers: expected up to 32 layer names");

@@ -3,15 +3,15 @@
 // Events fed between two frames become visible when the next frame begins.
 #pragma once
 
-#include <deque>
-#include <string>
-#include <unordered_map>
-#include <vector>
-
 #include "platform/input/Touch.h"
 #include "platform/input/VirtualAxes.h"
 #include "platform/math/Vec2.h"
 #include "platform/math/Vec3.h"
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -23,12 +23,13 @@ public:
     const Touch& GetTouch(int index) const;
     const std::vector<Touch>& Touches() const { return touches_; }
 
-    bool GetMouseButton(int button) const;     // 0 left, 1 right, 2 middle: held this frame
-    bool GetMouseButtonDown(int button) const; // went down this frame
-    bool GetMouseButtonUp(int button) const;   // went up this frame
+    bool GetMouseButton(int button) const;                // 0 left, 1 right, 2 middle: held this frame
+    bool GetMouseButtonDown(int button) const;            // went down this frame
+    bool GetMouseButtonUp(int button) const;              // went up this frame
     Vec2 MousePosition() const { return mousePosition_; } // pixels, origin bottom left
 
-    bool GetKey(const std::string& key) const;     // key names as SDL names them, lower case: "space", "w", "left"
+    bool
+    GetKey(const std::string& key) const; // key names as SDL names them, lower case: "space", "w", "left"
     bool GetKeyDown(const std::string& key) const;
     bool GetKeyUp(const std::string& key) const;
 
@@ -59,11 +60,14 @@ public:
 
     void FeedTouch(int fingerId, TouchPhase phase, Vec2 position);
     void FeedMouseButton(int button, bool down);
-    void FeedMouseMove(Vec2 position);       // absolute; the frame's movement is derived
+    void FeedMouseMove(Vec2 position); // absolute; the frame's movement is derived
     void FeedMouseWheel(float notches);
     void FeedKey(const std::string& key, bool down);
     void FeedAcceleration(Vec3 g) { acceleration_ = g; }
-    void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+    void SetScreenSize(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
     // The screen's edges that a notch, rounded corners or the system's bars may cover, in
     // pixels; interfaces are laid out inside them.
     struct Insets {

@@ -112,6 +112,8 @@ bool DesktopSystemServices::OpenURL(const std::string& url) {
     return true;
 }
 
-std::unique_ptr<SystemServices> CreateSystemServices() { return std::make_unique<DesktopSystemServices>(); }
+std::unique_ptr<SystemServices> CreateSystemServices() {
+    return std::make_unique<DesktopSystemServices>();
+}
 
 } // namespace platform

@@ -11,7 +11,8 @@ bool FitCanvasToPage(float pixelRatioCap, int& width, int& height) {
     double cssWidth = 0;
     double cssHeight = 0;
     emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
-    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, std::max(1.0, double(pixelRatioCap)));
+    const double ratio =
+        std::clamp(emscripten_get_device_pixel_ratio(), 1.0, std::max(1.0, double(pixelRatioCap)));
     const int wantedWidth = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     const int wantedHeight = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     int current[2] = {0, 0};

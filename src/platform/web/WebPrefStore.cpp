@@ -1,12 +1,12 @@
 #include "platform/web/WebPrefStore.h"
 
+#include "platform/log/Log.h"
+#include "platform/reflect/Json.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <emscripten/emscripten.h>
-
-#include "platform/log/Log.h"
-#include "platform/reflect/Json.h"
 
 namespace platform {
 namespace {
@@ -35,10 +35,12 @@ WebPrefStore::WebPrefStore() {
         for (const auto& [key, value] : values.items()) {
             // Only whole numbers in int's range are ours; anything else in the database is
             // left there and not read, so a bad record cannot turn into a wrong value.
-            if (value.is_number_integer() && value.get<long long>() >= INT_MIN && value.get<long long>() <= INT_MAX) {
+            if (value.is_number_integer() && value.get<long long>() >= INT_MIN &&
+                value.get<long long>() <= INT_MAX) {
                 values_[key] = static_cast<int>(value.get<long long>());
             } else {
-                LogWarning("saves: the record \"" + key + "\" holds " + value.dump() + ", not a whole number; ignored");
+                LogWarning("saves: the record \"" + key + "\" holds " + value.dump() +
+                           ", not a whole number; ignored");
             }
         }
     }
@@ -64,14 +66,18 @@ void WebPrefStore::SetInt(const std::string& key, int value) {
     EM_ASM({ Module.tideway.saves.put(UTF8ToString($0), $1); }, key.c_str(), value);
 }
 
-bool WebPrefStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool WebPrefStore::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 void WebPrefStore::DeleteAll() {
     values_.clear();
     EM_ASM({ Module.tideway.saves.clear(); });
 }
 
-std::vector<std::pair<std::string, int>> WebPrefStore::All() const { return {values_.begin(), values_.end()}; }
+std::vector<std::pair<std::string, int>> WebPrefStore::All() const {
+    return {values_.begin(), values_.end()};
+}
 
 void WebPrefStore::TakeFromOtherTab(const std::string& key, int value) {
     if (g_store != nullptr) {
@@ -92,5 +98,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tideway_saves_changed(const char* key, int value) {
     platform::WebPrefStore::TakeFromOtherTab(key, value);
 }
-EMSCRIPTEN_KEEPALIVE void tideway_saves_cleared() { platform::WebPrefStore::ClearedInOtherTab(); }
+EMSCRIPTEN_KEEPALIVE void tideway_saves_cleared() {
+    platform::WebPrefStore::ClearedInOtherTab();
+}
 }

@@ -5,12 +5,12 @@
 // nor writes them back over newer ones.
 #pragma once
 
+#include "platform/prefs/PrefStore.h"
+
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/prefs/PrefStore.h"
 
 namespace platform {
 

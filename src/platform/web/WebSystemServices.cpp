@@ -1,8 +1,8 @@
 #include "platform/web/WebSystemServices.h"
 
-#include <emscripten/emscripten.h>
-
 #include "platform/log/Log.h"
+
+#include <emscripten/emscripten.h>
 
 namespace platform {
 
@@ -21,6 +21,8 @@ bool WebSystemServices::OpenURL(const std::string& url) {
     return true;
 }
 
-std::unique_ptr<SystemServices> CreateSystemServices() { return std::make_unique<WebSystemServices>(); }
+std::unique_ptr<SystemServices> CreateSystemServices() {
+    return std::make_unique<WebSystemServices>();
+}
 
 } // namespace platform

@@ -1,11 +1,11 @@
 #include "platform/host/sdl/SdlDesktopHost.h"
 
+#include "platform/host/Screenshot.h"
+#include "platform/log/Log.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
-
-#include "platform/host/Screenshot.h"
-#include "platform/log/Log.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPage.h"
 #endif
@@ -158,7 +158,8 @@ bool SdlDesktopHost::PumpEvents(Input& input) {
     // follows the quality setting.
     int fitWidth = 0;
     int fitHeight = 0;
-    if (FitCanvasToPage(pixelRatioCap_, fitWidth, fitHeight) || fitWidth != drawableWidth_ || fitHeight != drawableHeight_) {
+    if (FitCanvasToPage(pixelRatioCap_, fitWidth, fitHeight) || fitWidth != drawableWidth_ ||
+        fitHeight != drawableHeight_) {
         UpdateDrawableSize();
     }
     input.SetSafeArea(PageSafeArea(drawableWidth_));

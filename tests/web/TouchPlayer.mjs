@@ -1,0 +1,96 @@
+// A player's fingers on the game's canvas in a Playwright page: real touch events through the
+// browser's input pipeline (Chromium's DevTools protocol), several fingers at once. The game's
+// driver protocol only tells where things are; every input goes in as touches.
+export class TouchPlayer {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+    this.fingers = new Map(); // id → {x, y} in CSS pixels
+  }
+
+  static async attach(page) {
+    return new TouchPlayer(page, await page.context().newCDPSession(page));
+  }
+
+  // One request of the driver's protocol, answered by the game in the page.
+  request(request) {
+    return this.page.evaluate((r) => window.tidewayRequest(r), request);
+  }
+
+  async scene() {
+    return (await this.request({ cmd: 'scene' })).scene;
+  }
+
+  // Where a widget is, in the page's CSS pixels (y down), or null when it is not showing.
+  async widgetRect(path) {
+    const found = await this.request({ cmd: 'find', path });
+    if (!found.exists || !found.activeInHierarchy || !found.screenRect) return null;
+    const canvas = await this.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, left: r.left, top: r.top };
+    });
+    const sx = canvas.cssWidth / canvas.width;
+    const sy = canvas.cssHeight / canvas.height;
+    const r = found.screenRect;
+    return {
+      x: canvas.left + r.x * sx,
+      y: canvas.top + (canvas.height - r.y - r.height) * sy,
+      width: r.width * sx,
+      height: r.height * sy,
+    };
+  }
+
+  async touches(type) {
+    const touchPoints = [...this.fingers.entries()].map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 6, radiusY: 6, force: 1 }));
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+
+  async down(id, x, y) {
+    this.fingers.set(id, { x, y });
+    await this.touches('touchStart');
+  }
+
+  async move(id, x, y) {
+    this.fingers.set(id, { x, y });
+    await this.touches('touchMove');
+  }
+
+  async up(id) {
+    const at = this.fingers.get(id);
+    if (!at) return;
+    // The lifted finger goes in the event's list no more; the others stay.
+    this.fingers.delete(id);
+    if (this.fingers.size === 0) {
+      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    } else {
+      await this.touches('touchEnd');
+    }
+  }
+
+  // A tap at the centre of a widget, once it shows; fails the test when it never does.
+  async tap(path, { timeout = 15000, finger = 9 } = {}) {
+    const rect = await this.waitFor(() => this.widgetRect(path), `${path} to show`, timeout);
+    const x = rect.x + rect.width / 2;
+    const y = rect.y + rect.height / 2;
+    await this.down(finger, x, y);
+    await this.page.waitForTimeout(60);
+    await this.up(finger);
+    return { x, y };
+  }
+
+  // Polls `check` until it gives something truthy; real time, since the page plays in it.
+  async waitFor(check, what, timeout = 15000) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const value = await check();
+      if (value) return value;
+      if (Date.now() > until) throw new Error(`timed out after ${timeout} ms waiting for ${what}`);
+      await this.page.waitForTimeout(100);
+    }
+  }
+
+  async waitForScene(name, timeout = 30000) {
+    await this.waitFor(async () => (await this.scene()) === name, `scene ${name}`, timeout);
+  }
+}
