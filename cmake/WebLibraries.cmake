@@ -35,8 +35,10 @@ target_link_options(tideway_web_gl INTERFACE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # Exceptions cost the browser build size and speed in every function that might unwind, so
-# only the driver, which answers a bad request with an error instead of ending, catches them.
+# only the driver, which answers a bad request with an error instead of ending, catches them:
+# Driver::HandleLine and Driver::Handle, by their mangled names (the web test sends a bad
+# request, so a name that drifts with a compiler or nlohmann update is caught there).
 # Everything else reports errors without throwing (a throw anywhere else ends the program).
-set(TIDEWAY_WEB_CATCHING "-sEXCEPTION_CATCHING_ALLOWED=[_ZN3app6Driver10HandleLineERKNSt3__212basic_stringIcNS1_11char_traitsIcEENS1_9allocatorIcEEEE]")
+set(TIDEWAY_WEB_CATCHING "-sEXCEPTION_CATCHING_ALLOWED=[_ZN3app6Driver10HandleLineERKNSt3__212basic_stringIcNS1_11char_traitsIcEENS1_9allocatorIcEEEE,_ZN3app6Driver6HandleERKN8nlohmann16json_abi_v3_11_210basic_jsonINSt3__23mapENS4_6vectorENS4_12basic_stringIcNS4_11char_traitsIcEENS4_9allocatorIcEEEEbxydSA_NS2_14adl_serializerENS6_IhNSA_IhEEEEEE]")
 add_compile_options("SHELL:${TIDEWAY_WEB_CATCHING}")
 add_link_options("SHELL:${TIDEWAY_WEB_CATCHING}")

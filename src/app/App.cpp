@@ -173,15 +173,20 @@ bool App::LoadAssets(const std::string& executablePath) {
     }
     game::RegisterGameClips(platform::LocateAssetFolder("sounds", executablePath, content));
     voiceDirectory_ = platform::LocateAssetFolder("voice", executablePath, content);
-#ifndef __EMSCRIPTEN__
-    // A page fetches the voices after the game has started, and registers them then.
+#ifdef __EMSCRIPTEN__
+    // A page fetches the voices after the game has started and registers them then; the
+    // scenes that speak wait for them.
+    engine_->HoldSceneLoads(true);
+#else
     RegisterVoices();
 #endif
     return true;
 }
 
 int App::RegisterVoices() {
-    return game::RegisterCaptainClips(voiceDirectory_);
+    const int found = game::RegisterCaptainClips(voiceDirectory_);
+    engine_->HoldSceneLoads(false);
+    return found;
 }
 
 std::string App::AnswerRequest(const std::string& line) {

@@ -212,6 +212,26 @@ TEST_F(SceneLoading, ALoadReplacesEverythingButObjectsMarkedToSurvive) {
     EXPECT_EQ(LoadLog(), expected) << "expected " << Join(expected) << " got " << Join(LoadLog());
 }
 
+TEST_F(SceneLoading, AHeldLoadWaitsWithTheCurrentSceneRunningAndGoesInOnceReleased) {
+    testing_support::TempContent content;
+    content.Scene("Second", Json::parse(R"({"objects": [{"name": "New", "components": [{"type": "SceneProbe"}]}]})"));
+    ASSERT_TRUE(engine.OpenContent(content.Dir()));
+    ASSERT_TRUE(engine.LoadSceneJson(Json::parse(R"({"objects": [{"name": "Old"}]})"), "First"));
+    engine.HoldSceneLoads(true);
+    engine.LoadScene("Second");
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(kFrame60);
+    }
+    EXPECT_EQ(engine.ActiveSceneName(), "First") << "files still arriving hold the load";
+    EXPECT_TRUE(engine.HasPendingLoad());
+    EXPECT_NE(GameObject::Find("Old"), nullptr);
+
+    engine.HoldSceneLoads(false);
+    engine.Frame(kFrame60);
+    EXPECT_EQ(engine.ActiveSceneName(), "Second");
+    EXPECT_NE(GameObject::Find("New"), nullptr);
+}
+
 TEST_F(SceneLoading, ANameOutsideTheProjectIsRefused) {
     testing_support::TempContent content;
     content.Scene("Only", Json::parse(R"({"objects": [{"name": "Here"}]})"));

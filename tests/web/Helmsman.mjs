@@ -167,7 +167,11 @@ export async function sailRoute(player, { onShot = async () => {}, timeoutMs = 4
   await player.tap('HUD/Drive/StopButton');
   await follow([berth], over);
   await helm.release();
-  const failed = await player.widgetRect('HUD/LevelFailed/Panel/Home');
-  if (failed) throw new Error('the level failed instead of completing');
+  if (await player.widgetRect('HUD/LevelFailed/Panel/Home')) {
+    await onShot('06-failed');
+    const reason = await player.request({ cmd: 'get', path: 'HUD/LevelFailed/Panel/Reason', component: 'Text', field: 'text' });
+    throw new Error(`the level failed instead of completing ("${reason.value}") with the ship at ${last.position}, ` +
+      `${flatDistance(last.position, berth).toFixed(0)} m from the berth, after ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  }
   return { sailSeconds: (Date.now() - started) / 1000, helmUpdates: polls };
 }

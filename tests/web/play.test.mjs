@@ -129,13 +129,21 @@ await check('a reload keeps the coins and the progress', async () => {
     expect(kept[key] === committed[key], `${key} was ${committed[key]} before the reload and is ${kept[key]} after`);
   }
   await shot(game.page, '08-after-reload');
+  // A bad request is answered with an error, as natively, and the game runs on.
+  const bad = await game.player.request({ cmd: 'find' });
+  expect(bad.ok === false && /path/.test(bad.error), `a request without a path was answered ${JSON.stringify(bad)}`);
+  expect((await game.player.scene()) === 'Startup' || (await game.player.scene()) === 'Menu', 'the game stopped after a bad request');
 });
 
 await check('closing the tab mid-level and a second tab lose no committed value', async () => {
   // Mid-level in one tab: a commit, then the tab is closed with the level running.
   const a = await openGame('mid-level');
   await a.player.tap('Splash/PrivacyPopUp/Card/Accept').catch(() => {}); // shown only on a first start
-  await a.player.request({ cmd: 'load', level: 1 });
+  // The level needs the captain's voice, which the page fetches after the game starts.
+  await a.page.waitForFunction(() => window.tidewayVoices > 0, null, { timeout: 30000 });
+  const loaded = await a.player.request({ cmd: 'load', level: 1 });
+  expect(loaded.ok && loaded.scene === 'Level1', `level 1 did not load: ${JSON.stringify(loaded)}`);
+  await a.page.waitForTimeout(1000);
   await a.player.request({ cmd: 'prefs', set: { WebTestMidLevel: 17 } });
   await a.page.evaluate(() => Module.tideway.saves.settled());
   await a.page.close({ runBeforeUnload: false });

@@ -129,7 +129,7 @@ void Engine::Frame(double realSeconds) {
 
     input_.BeginFrame(t.unscaledTime);
 
-    if (loadPending_) {
+    if (loadPending_ && !holdLoads_) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
         loadPending_ = false;

@@ -52,6 +52,9 @@ public:
     bool LoadSceneJson(const Json& document, const std::string& name);
     const std::string& ActiveSceneName() const { return activeScene_; }
     bool HasPendingLoad() const { return loadPending_; }
+    // While some of the game's files are still arriving (a page fetches the voices after it
+    // starts), a scene asked for with LoadScene waits and the current one runs on.
+    void HoldSceneLoads(bool hold) { holdLoads_ = hold; }
     // Why the last scene load was refused ("" after a load that went in).
     const std::string& LastLoadError() const { return lastLoadError_; }
 
@@ -96,6 +99,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool loadPending_ = false; // the name alone cannot say: an empty name must still be refused
+    bool holdLoads_ = false;
     std::string lastLoadError_;
 };
 
