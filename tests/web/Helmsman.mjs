@@ -163,8 +163,18 @@ export async function sailRoute(player, { onShot = async () => {}, timeoutMs = 4
     return flatDistance(s.position, berth) < 70;
   });
   await helm.lever(0.62); // slow ahead for the approach
-  await follow([berth], async (s) => flatDistance(s.position, berth) < 10 || (await over()));
+  // At the berth, or stopped short of it with the bow against the quay: either way, stop.
+  let stillSince = null;
+  await follow([berth], async (s) => {
+    const speed = Math.hypot(s.velocity[0], s.velocity[2]);
+    stillSince = speed < 0.3 ? stillSince ?? Date.now() : null;
+    const distance = flatDistance(s.position, berth);
+    return distance < 10 || (distance < 25 && stillSince !== null && Date.now() - stillSince > 1500) || (await over());
+  });
   await player.tap('HUD/Drive/StopButton');
+  await player.page.waitForTimeout(200);
+  const throttle = await player.request({ cmd: 'axis', name: 'Vertical' });
+  if (Math.abs(throttle.value) > 1e-3) throw new Error(`the stop button left the throttle at ${throttle.value}`);
   await follow([berth], over);
   await helm.release();
   if (await player.widgetRect('HUD/LevelFailed/Panel/Home')) {

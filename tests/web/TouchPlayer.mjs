@@ -59,13 +59,12 @@ export class TouchPlayer {
   async up(id) {
     const at = this.fingers.get(id);
     if (!at) return;
-    // The lifted finger goes in the event's list no more; the others stay.
+    // An end that names the lifted finger alone lifts just that one.
     this.fingers.delete(id);
-    if (this.fingers.size === 0) {
-      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    } else {
-      await this.touches('touchEnd');
-    }
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchEnd',
+      touchPoints: this.fingers.size === 0 ? [] : [{ id, x: at.x, y: at.y }],
+    });
   }
 
   // A tap at the centre of a widget, once it shows; fails the test when it never does.
