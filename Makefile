@@ -33,13 +33,16 @@ asan: setup
 bench: build
 	build/release/tideway_bench
 
-# The browser build packs the sounds and voices the desktop build's tools make.
+# The browser build packs the sounds, voices and icons that the desktop build's tools make
+# (those of the debug build, which make test has made already).
 web-setup: setup
 	@scripts/setup --web
 	@scripts/web-deps
 
-web: web-setup build
-	cmake --preset web
+web: web-setup
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS) --target tideway_sounds tideway_voice tideway_icons
+	cmake --preset web -DTIDEWAY_HOST_BUILD=$(CURDIR)/build/debug
 	cmake --build --preset web -j $(JOBS)
 
 serve: web

@@ -9,6 +9,23 @@ set(packager /usr/share/emscripten/tools/file_packager.py)
 find_program(PYTHON3 python3 REQUIRED)
 find_program(NODE node REQUIRED)
 
+# Optimised for speed (-O2) where a phone runs hot code: the engine's maths, physics, sea,
+# renderer and the sprite and font painting of the start; for size (-Os) where the code is
+# large and runs seldom: the behaviours, the reflection and loading of scenes, the hosts.
+# Measured in Chromium: -Os throughout painted the sprites in 2.7 s (its clang inlines almost
+# nothing at -Os), -O2 throughout in 0.33 s for a 2.45 MB wasm, over the 2 MB it may weigh.
+set(cold_sources ${GAME_SOURCES} ${APP_LIB_SOURCES})
+file(GLOB_RECURSE cold_platform CONFIGURE_DEPENDS src/platform/reflect/*.cpp src/platform/data/*.cpp
+  src/platform/ads/*.cpp src/platform/anim/*.cpp src/platform/audio/*.cpp src/platform/prefs/*.cpp
+  src/platform/system/*.cpp src/platform/log/*.cpp src/platform/ui/*.cpp src/platform/tween/*.cpp
+  src/platform/input/*.cpp)
+# Of the interface, the painting at the start is hot.
+list(REMOVE_ITEM cold_platform ${CMAKE_SOURCE_DIR}/src/platform/ui/VectorRaster.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/ui/SpriteLibrary.cpp ${CMAKE_SOURCE_DIR}/src/platform/ui/SpriteFile.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/ui/Font.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/ui/TextLayout.cpp)
+set_source_files_properties(${cold_sources} ${cold_platform} PROPERTIES COMPILE_OPTIONS "-Os")
+
 add_executable(tideway src/app/web/WebMain.cpp)
 target_link_libraries(tideway PRIVATE tideway_app)
 set_target_properties(tideway PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}" SUFFIX ".js")

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/StartClock.h"
 #include "core/GameClips.h"
 #include "core/GameEnums.h"
 #include "frontend/LevelSelectionScript.h"
@@ -59,6 +60,7 @@ int App::Init(int argc, char** argv) {
         MakePrefStore(),
         // Automation records the pages it would open.
         options_.headless || options_.driver ? nullptr : platform::CreateSystemServices());
+    StartClock clock;
     if (!engine_->OpenContent(*dataDir)) {
         return 1;
     }
@@ -71,6 +73,7 @@ int App::Init(int argc, char** argv) {
         recording_ = backend.get();
         audio_ = std::make_unique<platform::AudioService>(std::move(backend));
     } else {
+        clock.Lap("content");
         if (!OpenDesktop()) {
             return 1;
         }
@@ -83,7 +86,8 @@ int App::Init(int argc, char** argv) {
     renderer_->AddOverlayProducer(ui_.get());
     // Rewarded videos from the local provider, configured by "ads" in settings.json.
     ads_ = std::make_unique<platform::ads::AdMediation>(*engine_);
-    if (!LoadAssets(executable)) {
+    clock.Lap("window");
+    if (!LoadAssets(executable, clock)) {
         return 1;
     }
 
@@ -95,6 +99,8 @@ int App::Init(int argc, char** argv) {
         std::fprintf(stderr, "tideway: scene \"%s\" could not be entered\n", scene.c_str());
         return 1;
     }
+    clock.Lap("scene");
+    platform::LogInfo(clock.Summary());
     if (options_.driver) {
         // The scene is entered now; its first frame runs with the first request that runs frames.
         driver_ = std::make_unique<Driver>(*engine_,
@@ -160,14 +166,17 @@ bool App::OpenDesktop() {
     return true;
 }
 
-bool App::LoadAssets(const std::string& executablePath) {
+bool App::LoadAssets(const std::string& executablePath, StartClock& clock) {
     const std::string& content = engine_->content().Directory();
     platform::RegisterPrimitiveMeshes();
     platform::RegisterDefaultFonts(platform::LocateAssetFolder("fonts", executablePath, content));
+    clock.Lap("fonts");
     // Every asset file is read even when one is bad, so a run reports all of them at once.
     bool ok = platform::LoadMaterials(engine_->content());
     ok = platform::LoadSprites(engine_->content()) && ok;
+    clock.Lap("sprites");
     ok = game::RegisterHullMeshes(engine_->content()) && ok;
+    clock.Lap("hulls");
     if (!ok) {
         return false;
     }
@@ -180,6 +189,7 @@ bool App::LoadAssets(const std::string& executablePath) {
 #else
     RegisterVoices();
 #endif
+    clock.Lap("sounds");
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/Driver.h"
 #include "app/Options.h"
+#include "app/StartClock.h"
 #include "platform/ads/AdMediation.h"
 #include "platform/audio/AudioService.h"
 #include "platform/engine/Engine.h"
@@ -45,7 +46,7 @@ private:
     std::unique_ptr<platform::PrefStore> MakePrefStore() const;
     float PixelRatioCap();
     bool OpenDesktop();
-    bool LoadAssets(const std::string& executablePath);
+    bool LoadAssets(const std::string& executablePath, StartClock& clock);
     // One frame of the host: events, the engine frame, drawing, presenting.
     void RunFrame();
     bool IterateFrames();

@@ -10,6 +10,9 @@
   const statusText = loading.querySelector('.status');
   const canvas = document.getElementById('canvas');
   const errors = [];
+  // Milliseconds from navigation to each step of the start, for the page's own tests.
+  const timings = (window.tidewayTimings = {});
+  const mark = (name) => { timings[name] = Math.round(performance.now()); };
 
   function show(id) {
     for (const screen of document.querySelectorAll('.screen')) {
@@ -53,6 +56,8 @@
     safeArea: safeArea,
     tilt: null,
     started: function () {
+      mark('gameStarted');
+      requestAnimationFrame(function () { requestAnimationFrame(function () { mark('firstFrame'); }); });
       document.body.classList.add('playing');
       show('none');
       canvas.focus();
@@ -138,14 +143,16 @@
       const m = /\((\d+)\/(\d+)\)/.exec(text || '');
       if (m) {
         progress.data = Number(m[1]);
+        if (m[1] === m[2]) mark('dataDownloaded');
         showProgress();
       }
     },
+    preRun: [function () { mark('runtimeReady'); }],
     // The wasm is fetched here rather than by the runtime so that its bytes can be counted.
     instantiateWasm: function (imports, receive) {
       fetchCounted('tideway.wasm', function (n) { progress.wasm = n; showProgress(); })
-        .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
-        .then(function (result) { receive(result.instance, result.module); })
+        .then(function (bytes) { mark('wasmDownloaded'); return WebAssembly.instantiate(bytes, imports); })
+        .then(function (result) { mark('wasmCompiled'); receive(result.instance, result.module); })
         .catch(function (e) {
           errors.push('could not load tideway.wasm: ' + e);
           hooks.failed(1);

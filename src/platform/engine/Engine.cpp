@@ -1,10 +1,10 @@
 #include "platform/engine/Engine.h"
 
-#include <algorithm>
-#include <cassert>
-
 #include "platform/log/Log.h"
 #include "platform/prefs/MemoryPrefStore.h"
+
+#include <algorithm>
+#include <cassert>
 
 namespace platform {
 namespace {
@@ -50,15 +50,21 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
 
-void Engine::MakeCurrent() { g_current = this; }
+void Engine::MakeCurrent() {
+    g_current = this;
+}
 
 void Engine::RemoveService(EngineService* service) {
     services_.erase(std::remove(services_.begin(), services_.end(), service), services_.end());
 }
 
-bool Engine::OpenContent(const std::string& directory) { return content_.Open(directory); }
+bool Engine::OpenContent(const std::string& directory) {
+    return content_.Open(directory);
+}
 
 void Engine::LoadScene(const std::string& name) {
     pendingScene_ = name;
@@ -67,8 +73,9 @@ void Engine::LoadScene(const std::string& name) {
 
 bool Engine::LoadSceneNow(const std::string& name) {
     if (!content_.SceneExists(name)) {
-        lastLoadError_ = content_.HasScene(name) ? "scene \"" + name + "\" has no file in this build"
-                                                 : "scene \"" + name + "\" is not in the project's scene list";
+        lastLoadError_ = content_.HasScene(name)
+                             ? "scene \"" + name + "\" has no file in this build"
+                             : "scene \"" + name + "\" is not in the project's scene list";
         // A button leading to a screen that is not there yet must not leave the player stuck
         // on a dead screen: the project names where such a request goes instead.
         const std::string& fallback = content_.FallbackScene();

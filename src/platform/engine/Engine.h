@@ -6,10 +6,6 @@
 // Hosts (desktop, headless, the browser) call Frame with the real time that passed.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/data/Content.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/EngineService.h"
@@ -22,12 +18,17 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tweener.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace platform {
 
 class Engine {
 public:
     // Without a store or services, in-memory and recording ones are used (tests).
-    explicit Engine(std::unique_ptr<PrefStore> prefs = nullptr, std::unique_ptr<SystemServices> system = nullptr);
+    explicit Engine(std::unique_ptr<PrefStore> prefs = nullptr,
+                    std::unique_ptr<SystemServices> system = nullptr);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -72,8 +73,7 @@ public:
     void AddService(EngineService* service) { services_.push_back(service); }
     void RemoveService(EngineService* service);
     // The newest service of a kind added to this engine, or nullptr.
-    template <class T>
-    T* FindService() const {
+    template <class T> T* FindService() const {
         for (auto it = services_.rbegin(); it != services_.rend(); ++it) {
             if (auto* service = dynamic_cast<T*>(*it)) {
                 return service;

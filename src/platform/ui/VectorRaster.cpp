@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace platform {
 namespace {
@@ -157,42 +156,48 @@ void VectorRaster::Draw(const VectorShape& s) {
         (s.kind == ShapeKind::Polyline && polygon.size() < 2)) {
         return;
     }
-    const bool outline = s.stroke > 0;
-    std::function<float(Vec2)> distance;
+    // Each shape's distance is its own type, so the pixel loop is compiled once per kind
+    // rather than calling through a std::function for every pixel of every sprite.
     switch (s.kind) {
     case ShapeKind::Rect:
-        distance = [&](Vec2 p) { return RoundRectDistance(p, s.position, s.size, s.radius); };
+        Fill(s, polygon, [&](Vec2 p) { return RoundRectDistance(p, s.position, s.size, s.radius); });
         break;
     case ShapeKind::Circle:
-        distance = [&](Vec2 p) { return Length(p - s.position) - s.radius; };
+        Fill(s, polygon, [&](Vec2 p) { return Length(p - s.position) - s.radius; });
         break;
     case ShapeKind::Ring:
-        distance = [&](Vec2 p) { return std::fabs(Length(p - s.position) - s.radius) - s.width * 0.5f; };
+        Fill(s, polygon,
+             [&](Vec2 p) { return std::fabs(Length(p - s.position) - s.radius) - s.width * 0.5f; });
         break;
     case ShapeKind::Polygon:
     case ShapeKind::Star:
-        distance = [&](Vec2 p) { return PolygonDistance(p, polygon); };
+        Fill(s, polygon, [&](Vec2 p) { return PolygonDistance(p, polygon); });
         break;
     case ShapeKind::Line:
-        distance = [&](Vec2 p) {
+        Fill(s, polygon, [&](Vec2 p) {
             return s.roundCaps ? SegmentDistance(p, s.position, s.end) - s.width * 0.5f
                                : ButtSegmentDistance(p, s.position, s.end, s.width);
-        };
+        });
         break;
     case ShapeKind::Polyline:
-        distance = [&](Vec2 p) {
+        Fill(s, polygon, [&](Vec2 p) {
             float d = 1e30f;
             size_t n = polygon.size();
             for (size_t i = 0; i + 1 < n + (s.closed ? 1 : 0); ++i) {
                 d = std::min(d, SegmentDistance(p, polygon[i], polygon[(i + 1) % n]));
             }
             return d - s.width * 0.5f;
-        };
+        });
         break;
     case ShapeKind::Arc:
-        distance = [&](Vec2 p) { return ArcDistance(p, s); };
+        Fill(s, polygon, [&](Vec2 p) { return ArcDistance(p, s); });
         break;
     }
+}
+
+template <class Distance>
+void VectorRaster::Fill(const VectorShape& s, const std::vector<Vec2>& polygon, Distance distance) {
+    const bool outline = s.stroke > 0;
     const bool strokable = s.kind == ShapeKind::Rect || s.kind == ShapeKind::Circle ||
                            s.kind == ShapeKind::Polygon || s.kind == ShapeKind::Star;
 

@@ -25,6 +25,9 @@ public:
     float AlphaAt(int x, int y) const;
 
 private:
+    template <class Distance>
+    void Fill(const VectorShape& shape, const std::vector<Vec2>& polygon, Distance distance);
+
     int width_, height_;
     std::vector<float> premultiplied_; // rgba per pixel
 };
