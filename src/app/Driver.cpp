@@ -476,6 +476,7 @@ Json Driver::System() {
     if (auto* rec = dynamic_cast<platform::RecordingSystemServices*>(&engine_.system())) {
         out["openedUrls"] = rec->OpenedUrls();
         out["refusedUrls"] = rec->RefusedUrls();
+        out["vibrations"] = rec->Vibrations();
     }
     return out;
 }

@@ -1,26 +1,26 @@
 // The contact side of the ship: collisions (damage, the shock to throttle and drag, wrecks),
 // pick-ups (medals and fuel with their flights to the HUD), the level's named trigger points,
 // the tutorial's help points and the parking check that ends the level.
-#include "ship/BoatController.h"
-
-#include <algorithm>
-#include <string>
-
 #include "cameras/CamSwitchManager.h"
 #include "core/SoundManager.h"
 #include "frontend/LevelSelectionScript.h"
 #include "level_ui/HelpManager.h"
 #include "level_ui/IngameUiManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Services.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/AxisScrollbarHandler.h"
 #include "platform/water/Buoyancy.h"
+#include "ship/BoatController.h"
 #include "ship/ShipMotion.h"
 #include "world/BridgeAnimation.h"
 #include "world/LevelManager.h"
 #include "world/PlaneCrashManager.h"
+
+#include <algorithm>
+#include <string>
 
 namespace game {
 
@@ -253,6 +253,8 @@ void BoatController::PlayerCollision(const Collision& collision) {
     SpawnEffect(_Particle, at);
 
     const HitRow& row = RowFor(collision.gameObject);
+    // A hit is felt in the hand too, longer the harder it is.
+    platform::System().Vibrate(static_cast<int>(40 + 160 * row.damage));
     IngameUiManager* hud = IngameUiManager::instance.get();
     if (hud) {
         hud->damageControl(row.damage);

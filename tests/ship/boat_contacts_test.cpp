@@ -100,6 +100,9 @@ TEST(BoatContacts, AHitCostsHullThrottleAndDragByTheObstaclesTag) {
         auto* body = level.Ship()->GetComponent<platform::Rigidbody>();
         EXPECT_EQ(body->drag, c.drag);
         EXPECT_EQ(level.CountPlays(c.sound), 1);
+        auto& system = dynamic_cast<platform::RecordingSystemServices&>(level.engine.system());
+        ASSERT_EQ(system.Vibrations().size(), 1u) << "one buzz per hit";
+        EXPECT_GT(system.Vibrations()[0], 40) << "a hit is felt";
         EXPECT_EQ(!obstacle, c.removed);
         platform::Transform* spark = level.Ship()->transform().Find("Spark(Clone)");
         ASSERT_NE(spark, nullptr) << "sparks where it hit, riding with the ship";

@@ -20,6 +20,8 @@ public:
     virtual void Quit() = 0;
     virtual bool QuitRequested() const = 0;
     virtual RuntimePlatform Platform() const = 0;
+    // A short buzz of the device, where it has a motor and lets pages use it; nothing elsewhere.
+    virtual void Vibrate(int milliseconds) { (void)milliseconds; }
 };
 
 // The services of the machine the game runs on: the desktop's, or the browser's in a web build.
@@ -39,11 +41,14 @@ public:
     void Quit() override { quit_ = true; }
     bool QuitRequested() const override { return quit_; }
     RuntimePlatform Platform() const override { return RuntimePlatform::Headless; }
+    void Vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
     const std::vector<std::string>& OpenedUrls() const { return opened_; }
+    const std::vector<int>& Vibrations() const { return vibrations_; }
     const std::vector<std::string>& RefusedUrls() const { return refused_; }
 
 private:
     std::vector<std::string> opened_, refused_;
+    std::vector<int> vibrations_;
     bool quit_ = false;
 };
 

@@ -21,6 +21,17 @@ bool WebSystemServices::OpenURL(const std::string& url) {
     return true;
 }
 
+void WebSystemServices::Vibrate(int milliseconds) {
+    if (milliseconds > 0) {
+        EM_ASM(
+            {
+                if (navigator.vibrate)
+                    navigator.vibrate(Math.min($0, 1000));
+            },
+            milliseconds);
+    }
+}
+
 std::unique_ptr<SystemServices> CreateSystemServices() {
     return std::make_unique<WebSystemServices>();
 }

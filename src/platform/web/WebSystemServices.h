@@ -12,6 +12,7 @@ public:
     void Quit() override { quit_ = true; }
     bool QuitRequested() const override { return quit_; }
     RuntimePlatform Platform() const override { return RuntimePlatform::Web; }
+    void Vibrate(int milliseconds) override;
 
 private:
     bool quit_ = false;
