@@ -2,6 +2,7 @@
 // channels, the exact length, the sound itself), what a damaged file is refused with, and how
 // Ogg and WAV files share a clip folder.
 #include "AudioTestSupport.h"
+#include "ClipFolderTest.h"
 #include "OggVorbisEncoder.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipLoader.h"
@@ -146,17 +147,7 @@ TEST(AudioOggTest, StreamEndingEarlyStillGivesTheAnnouncedLength) {
     EXPECT_TRUE(std::all_of(got.begin() + want.size(), got.end(), [](int16_t s) { return s == 0; }));
 }
 
-class AudioOggFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::TakeLoggedProblems(); }
-    std::string Put(const std::string& relative, const std::string& bytes) {
-        std::filesystem::create_directories(
-            std::filesystem::path(content.Dir() + "/" + relative).parent_path());
-        content.Write(relative, bytes);
-        return content.Dir() + "/" + relative;
-    }
-    testing_support::TempContent content;
-};
+class AudioOggFileTest : public ClipFolderTest {};
 
 TEST_F(AudioOggFileTest, ClipKnowsItsShapeBeforeDecodingAndDecodesOnFirstUse) {
     const auto want = Tones(44100, 2, 22050);

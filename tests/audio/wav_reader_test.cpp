@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AudioTestSupport.h"
+#include "ClipFolderTest.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipLoader.h"
 #include "platform/audio/WavReader.h"
@@ -102,17 +103,7 @@ TEST(AudioWavTest, DecodesGoodFilesAndRefusesBadOnesWithAReason) {
     }
 }
 
-class AudioClipFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::TakeLoggedProblems(); }
-    std::string Put(const std::string& relative, const std::string& bytes) {
-        std::filesystem::create_directories(
-            std::filesystem::path(content.Dir() + "/" + relative).parent_path());
-        content.Write(relative, bytes);
-        return content.Dir() + "/" + relative;
-    }
-    testing_support::TempContent content;
-};
+class AudioClipFileTest : public ClipFolderTest {};
 
 TEST_F(AudioClipFileTest, WavFileGivesANamedClipWithItsLength) {
     std::vector<int16_t> samples(2 * 11025); // half a second of stereo at 22050
