@@ -1,6 +1,6 @@
 // Every front-end screen on the three shapes of phone the game is made for (16:9, 20:9, 4:3):
-// each button that can be tapped lies wholly on the screen and is at least 9 mm across on a
-// 6-inch phone of that shape, and no text box runs off the screen.
+// each button that can be tapped lies wholly on the screen (inside what a notch leaves) and is at
+// least 9 mm across on a 6-inch phone of that shape, and no text box runs off the screen.
 #include "platform/ui/Button.h"
 #include "platform/ui/ElementSpace.h"
 #include "platform/ui/RectTransform.h"
@@ -22,8 +22,14 @@ using scenario::PrefsFolder;
 struct Shape {
     const char* name;
     int width, height;
+    platform::Input::Insets safe; // what a notch, rounded corners or the home bar cover
 };
-constexpr Shape kShapes[] = {{"16:9", 1920, 1080}, {"20:9", 2400, 1080}, {"4:3", 1440, 1080}};
+// The last: a 20:9 phone held sideways with its notch on the left and rounded corners, as a
+// browser reports them through the page's safe area.
+const Shape kShapes[] = {{"16:9", 1920, 1080, {}},
+                         {"20:9", 2400, 1080, {}},
+                         {"4:3", 1440, 1080, {}},
+                         {"20:9 with a notch", 2400, 1080, {132, 96, 63, 0}}};
 
 // 9 mm in pixels on a phone of this shape whose screen is 6 inches across the diagonal.
 float NineMillimetres(const Shape& s) {
@@ -33,14 +39,15 @@ float NineMillimetres(const Shape& s) {
 
 bool Inside(const platform::Rect& r, const Shape& s) {
     constexpr float kSlack = 0.5f;
-    return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= s.width + kSlack &&
-           r.y + r.height <= s.height + kSlack;
+    return r.x >= s.safe.left - kSlack && r.y >= s.safe.bottom - kSlack &&
+           r.x + r.width <= s.width - s.safe.right + kSlack && r.y + r.height <= s.height - s.safe.top + kSlack;
 }
 
 // Checks what is on the screen now, on each shape in turn.
 void CheckScreen(GameRun& run, const std::string& screen, bool hasButtons = true) {
     for (const Shape& shape : kShapes) {
         run.engine().input().SetScreenSize(shape.width, shape.height);
+        run.engine().input().SetSafeArea(shape.safe);
         run.Frames(1);
         int buttons = 0;
         for (auto* button : run.engine().world().FindObjectsOfType<platform::Button>(false)) {
@@ -75,6 +82,7 @@ void CheckScreen(GameRun& run, const std::string& screen, bool hasButtons = true
         }
     }
     run.engine().input().SetScreenSize(1920, 1080);
+    run.engine().input().SetSafeArea({});
 }
 
 TEST(FrontEndLayout, EveryScreenFitsEveryPhoneShape) {

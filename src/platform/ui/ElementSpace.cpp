@@ -64,7 +64,8 @@ ElementSpace CanvasElementSpace(const Canvas& canvas, Vec2 screenSize) {
     const float bottom = std::clamp(insets.bottom, 0.0f, screenSize.y * 0.4f);
     const float top = std::clamp(insets.top, 0.0f, screenSize.y * 0.4f);
     const Vec2 safe{screenSize.x - left - right, screenSize.y - bottom - top};
-    float scale = canvas.ScaleFactor(safe);
+    // Scaled as for the whole screen, so that a notch moves widgets inward without shrinking them.
+    float scale = canvas.ScaleFactor(screenSize);
     ElementSpace s;
     s.toScreen.ex = {scale, 0};
     s.toScreen.ey = {0, scale};
