@@ -110,6 +110,7 @@ struct GlRenderer::Impl {
     std::vector<uint32_t> order;
     std::vector<float> depth;
     int errorsLogged = 0;
+    long framesDrawn = 0;
     int drawCalls = 0;
     uint64_t passStamp = 0;
 
@@ -830,7 +831,11 @@ struct GlRenderer::Impl {
         glDisable(GL_SCISSOR_TEST);
         DrawOverlay(list, w, h);
         glBindVertexArray(0);
-        CheckErrors("the frame");
+        // glGetError waits for the GPU to catch up, which in a browser costs a frame's worth of
+        // time: the first frames are checked, then one in every 600.
+        if (framesDrawn++ < 3 || framesDrawn % 600 == 0) {
+            CheckErrors("the frame");
+        }
         return drawCalls;
     }
 };
