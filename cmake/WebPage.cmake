@@ -35,7 +35,7 @@ target_link_options(tideway PRIVATE
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
   -sEXIT_RUNTIME=0
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','allocateUTF8','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','allocateUTF8','addRunDependency','removeRunDependency','FS']"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/game-module.js")
 # emscripten's JS optimiser needs Debian's node-acorn, which a node from elsewhere does not look for.
 set_property(TARGET tideway PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")

@@ -170,6 +170,19 @@ await check('closing the tab mid-level and a second tab lose no committed value'
   await d.page.close();
 });
 
+await check('a damaged scene file is refused naming the file, line and column, as natively', async () => {
+  const { page, player } = await openGame('damaged');
+  const answer = await page.evaluate(() => {
+    Module.FS.writeFile('/tideway/content/scenes/Level2.json', '{"objects": [\n  {"name": "Quay",, }\n]}\n');
+    return window.tidewayRequest({ cmd: 'load', scene: 'Level2' });
+  });
+  expect(answer.ok === false, `the damaged scene was entered: ${JSON.stringify(answer)}`);
+  expect(/\/tideway\/content\/scenes\/Level2\.json: syntax error at line 2, column \d+/.test(answer.error),
+    `the refusal does not name the place: ${answer.error}`);
+  expect((await player.scene()) === 'Startup', 'the game left its scene for a damaged one');
+  await page.close();
+});
+
 await check('the page in portrait asks for a turn; its assets come compressed', async () => {
   const page = await context.newPage();
   await page.setViewportSize({ width: 360, height: 800 });
