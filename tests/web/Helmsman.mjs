@@ -100,7 +100,7 @@ class Helm {
 }
 
 // Sails the route, parks and waits for the level to end. Returns what the run measured.
-export async function sailRoute(player, { onShot = async () => {}, timeoutMs = 480000 } = {}) {
+export async function sailRoute(player, { onShot = async () => {}, timeoutMs = 900000 } = {}) {
   const route = await routePoints(player);
   if (route.length < 2) throw new Error('the level has no route markers');
   const ship = await shipPath(player);

@@ -87,6 +87,18 @@ await check('a fresh install reaches Level1 by taps and completes it', async () 
   await shot(page, '01-splash');
   await player.tap('Splash/PrivacyPopUp/Card/Accept');
   await player.waitForScene('Menu');
+  // Low quality, as a player on a slow phone would pick: it keeps the drawing buffer at the
+  // page's own size, which a machine without a GPU can draw at a sailing frame rate.
+  await player.waitFor(() => player.widgetRect('MenuCanvas/TapToContinue'), 'the menu to open', 20000);
+  await player.tap('MenuCanvas/SettingsBtn');
+  await page.waitForTimeout(800);
+  await player.tap('MenuCanvas/Settings/Card/LowBtn');
+  await player.tap('MenuCanvas/Settings/Card/Close');
+  const quality = (await prefsOf(player)).Quality;
+  expect(quality === 0, `the low-quality switch stored Quality ${quality}`);
+  await page.waitForTimeout(500);
+  expect((await page.evaluate(() => document.getElementById('canvas').width)) === 800,
+    'at low quality the drawing buffer is the page\'s own size');
   await player.tap('MenuCanvas/TapToContinue', { timeout: 20000 });
   await shot(page, '02-menu-tapped');
   await player.waitForScene('ShipSelection');
