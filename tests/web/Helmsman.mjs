@@ -172,9 +172,12 @@ export async function sailRoute(player, { onShot = async () => {}, timeoutMs = 9
     return distance < 10 || (distance < 25 && stillSince !== null && Date.now() - stillSince > 1500) || (await over());
   });
   await player.tap('HUD/Drive/StopButton');
-  await player.page.waitForTimeout(200);
-  const throttle = await player.request({ cmd: 'axis', name: 'Vertical' });
-  if (Math.abs(throttle.value) > 1e-3) throw new Error(`the stop button left the throttle at ${throttle.value}`);
+  // The tap is seen in the game's next frame, which on a slow machine may be a while off.
+  let throttle = null;
+  await player.waitFor(async () => {
+    throttle = (await player.request({ cmd: 'axis', name: 'Vertical' })).value;
+    return Math.abs(throttle) < 1e-3;
+  }, `the stop button to stop the engine (the throttle is at ${throttle})`, 10000);
   await follow([berth], over);
   await helm.release();
   if (await player.widgetRect('HUD/LevelFailed/Panel/Home')) {

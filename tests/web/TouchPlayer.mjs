@@ -73,7 +73,7 @@ export class TouchPlayer {
     const x = rect.x + rect.width / 2;
     const y = rect.y + rect.height / 2;
     await this.down(finger, x, y);
-    await this.page.waitForTimeout(60);
+    await this.page.waitForTimeout(120);
     await this.up(finger);
     return { x, y };
   }
