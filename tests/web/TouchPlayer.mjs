@@ -1,6 +1,12 @@
 // A player's fingers on the game's canvas in a Playwright page: real touch events through the
 // browser's input pipeline (Chromium's DevTools protocol), several fingers at once. The game's
 // driver protocol only tells where things are; every input goes in as touches.
+import { availableParallelism } from 'node:os';
+
+// Waits are in real time, and the page plays in real time: on a machine of two or four cores,
+// where Chromium paints WebGL without a GPU at a few frames a second, everything takes longer.
+export const slowness = Number(process.env.TIDEWAY_WEB_SLOWNESS) || (availableParallelism() <= 4 ? 4 : 1);
+
 export class TouchPlayer {
   constructor(page, cdp) {
     this.page = page;
@@ -80,6 +86,7 @@ export class TouchPlayer {
 
   // Polls `check` until it gives something truthy; real time, since the page plays in it.
   async waitFor(check, what, timeout = 15000) {
+    timeout *= slowness;
     const until = Date.now() + timeout;
     for (;;) {
       const value = await check();

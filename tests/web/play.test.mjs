@@ -11,7 +11,7 @@ import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { startServer } from '../../web/serve.mjs';
-import { TouchPlayer } from './TouchPlayer.mjs';
+import { TouchPlayer, slowness } from './TouchPlayer.mjs';
 import { sailRoute } from './Helmsman.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -66,11 +66,11 @@ async function openGame(name) {
   page.on('pageerror', (e) => consoleLines.push(`[${name}] page error: ${e.message}`));
   const navigated = Date.now();
   await page.goto(origin + '/');
-  await page.waitForFunction(() => window.tidewayReady || window.tidewayFailed, null, { timeout: 60000 });
+  await page.waitForFunction(() => window.tidewayReady || window.tidewayFailed, null, { timeout: 60000 * slowness });
   const failed = await page.evaluate(() => window.tidewayFailed);
   expect(!failed, `the game did not start: ${failed}`);
   // The first frame the player can touch: the splash's own frame has run.
-  await page.waitForFunction(() => window.tidewayRequest({ cmd: 'stats' }).drawCalls > 0, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.tidewayRequest({ cmd: 'stats' }).drawCalls > 0, null, { timeout: 30000 * slowness });
   const player = await TouchPlayer.attach(page);
   return { page, player, startMs: Date.now() - navigated };
 }
@@ -119,7 +119,7 @@ await check('a fresh install reaches Level1 by taps and completes it', async () 
   const sailed = await sailRoute(player, { onShot: (n) => shot(page, n) });
   figures.level1 = sailed;
   await player.waitFor(() => player.widgetRect('HUD/LevelComplete/Panel/Home'), 'the complete screen', 30000);
-  await page.waitForTimeout(9000); // the stars and both counts
+  await page.waitForTimeout(9000 * slowness); // the stars and both counts
   await shot(page, '07-complete');
   const after = await prefsOf(player);
   payout = (after.TotalCoins ?? 0) - (before.TotalCoins ?? 0);
@@ -134,7 +134,7 @@ await check('a reload keeps the coins and the progress', async () => {
   const committed = await prefsOf(game.player);
   const navigated = Date.now();
   await game.page.reload();
-  await game.page.waitForFunction(() => window.tidewayReady || window.tidewayFailed, null, { timeout: 60000 });
+  await game.page.waitForFunction(() => window.tidewayReady || window.tidewayFailed, null, { timeout: 60000 * slowness });
   figures.reloadStartMs = Date.now() - navigated;
   kept = await prefsOf(game.player);
   for (const key of ['TotalCoins', 'TotalLevelUnlocked', 'TruckID']) {
@@ -152,7 +152,7 @@ await check('closing the tab mid-level and a second tab lose no committed value'
   const a = await openGame('mid-level');
   await a.player.tap('Splash/PrivacyPopUp/Card/Accept').catch(() => {}); // shown only on a first start
   // The level needs the captain's voice, which the page fetches after the game starts.
-  await a.page.waitForFunction(() => window.tidewayVoices > 0, null, { timeout: 30000 });
+  await a.page.waitForFunction(() => window.tidewayVoices > 0, null, { timeout: 30000 * slowness });
   const loaded = await a.player.request({ cmd: 'load', level: 1 });
   expect(loaded.ok && loaded.scene === 'Level1', `level 1 did not load: ${JSON.stringify(loaded)}`);
   await a.page.waitForTimeout(1000);
@@ -199,7 +199,7 @@ await check('the page in portrait asks for a turn; its assets come compressed', 
   const page = await context.newPage();
   await page.setViewportSize({ width: 360, height: 800 });
   await page.goto(origin + '/');
-  await page.waitForFunction(() => window.tidewayReady, null, { timeout: 60000 });
+  await page.waitForFunction(() => window.tidewayReady, null, { timeout: 60000 * slowness });
   const hint = await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display);
   expect(hint === 'flex', `the turn-your-phone hint is "${hint}" in portrait`);
   await shot(page, '09-portrait-hint');
