@@ -3,6 +3,8 @@
 // centre, the lever is dragged along its track, and the stop button is tapped at the berth.
 // It aims a little further along the line than the ship is, by where the ship is going, and
 // eases the helm as the bow comes round.
+import { slowness } from './TouchPlayer.mjs';
+
 const WHEEL = 0;
 const LEVER = 1;
 
@@ -100,7 +102,9 @@ class Helm {
 }
 
 // Sails the route, parks and waits for the level to end. Returns what the run measured.
-export async function sailRoute(player, { onShot = async () => {}, timeoutMs = 900000 } = {}) {
+// At a few frames a second the game runs slower than real time (a frame counts at most 0.25 s),
+// so a machine without a GPU needs many real minutes for the route.
+export async function sailRoute(player, { onShot = async () => {}, timeoutMs = 900000 * Math.min(slowness, 2) } = {}) {
   const route = await routePoints(player);
   if (route.length < 2) throw new Error('the level has no route markers');
   const ship = await shipPath(player);
