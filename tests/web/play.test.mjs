@@ -93,12 +93,12 @@ await check('a fresh install reaches Level1 by taps and completes it', async () 
   await player.tap('MenuCanvas/SettingsBtn');
   await page.waitForTimeout(800);
   await player.tap('MenuCanvas/Settings/Card/LowBtn');
+  // Each tap is seen in the game's next frames, which a slow machine draws seconds apart.
+  await player.waitFor(async () => (await prefsOf(player)).Quality === 0, 'the low-quality switch to store Quality 0');
+  await player.waitFor(() => page.evaluate(() => document.getElementById('canvas').width === 800),
+    'the drawing buffer to shrink to the page\'s own size at low quality');
   await player.tap('MenuCanvas/Settings/Card/Close');
-  const quality = (await prefsOf(player)).Quality;
-  expect(quality === 0, `the low-quality switch stored Quality ${quality}`);
-  await page.waitForTimeout(500);
-  expect((await page.evaluate(() => document.getElementById('canvas').width)) === 800,
-    'at low quality the drawing buffer is the page\'s own size');
+  await player.waitFor(async () => !(await player.widgetRect('MenuCanvas/Settings')), 'the settings page to close');
   await player.tap('MenuCanvas/TapToContinue', { timeout: 20000 });
   await shot(page, '02-menu-tapped');
   await player.waitForScene('ShipSelection');
