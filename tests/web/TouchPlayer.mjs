@@ -75,7 +75,14 @@ export class TouchPlayer {
 
   // A tap at the centre of a widget, once it shows; fails the test when it never does.
   async tap(path, { timeout = 15000, finger = 9 } = {}) {
-    const rect = await this.waitFor(() => this.widgetRect(path), `${path} to show`, timeout);
+    // Where it has come to rest: a widget that pops in or slides moves under a finger.
+    let last = null;
+    const rect = await this.waitFor(async () => {
+      const now = await this.widgetRect(path);
+      const same = now && last && ['x', 'y', 'width', 'height'].every((k) => Math.abs(now[k] - last[k]) < 0.5);
+      last = now;
+      return same ? now : null;
+    }, `${path} to show and come to rest`, timeout);
     const x = rect.x + rect.width / 2;
     const y = rect.y + rect.height / 2;
     await this.down(finger, x, y);
