@@ -103,12 +103,7 @@ int App::Init(int argc, char** argv) {
     platform::LogInfo(clock.Summary());
     if (options_.driver) {
         // The scene is entered now; its first frame runs with the first request that runs frames.
-        driver_ = std::make_unique<Driver>(*engine_,
-                                           Driver::Hooks{[this] { RunFrame(); },
-                                                         [this](const std::string& path, std::string& err) {
-                                                             return TakeScreenshot(path, err);
-                                                         },
-                                                         recording_});
+        driver_ = MakeDriver();
         return -1;
     }
     if (options_.seconds >= 0) {
@@ -199,18 +194,21 @@ int App::RegisterVoices() {
     return found;
 }
 
+std::unique_ptr<Driver> App::MakeDriver() {
+    // Frames the requests run are whole host frames, as in the game's own loop.
+    return std::make_unique<Driver>(
+        *engine_,
+        Driver::Hooks{[this] { RunFrame(); },
+                      [this](const std::string& path, std::string& err) { return TakeScreenshot(path, err); },
+                      recording_});
+}
+
 std::string App::AnswerRequest(const std::string& line) {
     if (!engine_) {
         return R"({"ok":false,"error":"the game has not started"})";
     }
     if (!bridge_) {
-        // Frames the requests run are whole host frames, as in the page's own loop.
-        bridge_ = std::make_unique<Driver>(*engine_,
-                                           Driver::Hooks{[this] { RunFrame(); },
-                                                         [this](const std::string& path, std::string& err) {
-                                                             return TakeScreenshot(path, err);
-                                                         },
-                                                         recording_});
+        bridge_ = MakeDriver();
     }
     return bridge_->HandleLine(line);
 }

@@ -45,6 +45,7 @@ private:
     static std::string StartLevel(int number);
     std::unique_ptr<platform::PrefStore> MakePrefStore() const;
     float PixelRatioCap();
+    std::unique_ptr<Driver> MakeDriver();
     bool OpenDesktop();
     bool LoadAssets(const std::string& executablePath, StartClock& clock);
     // One frame of the host: events, the engine frame, drawing, presenting.

@@ -31,21 +31,32 @@ Input::Insets PageSafeArea(int bufferWidth) {
     double cssHeight = 0;
     emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
     const float scale = cssWidth > 0 ? static_cast<float>(bufferWidth / cssWidth) : 1.0f;
-    Input::Insets insets;
-    insets.left = scale * static_cast<float>(EM_ASM_DOUBLE({ return Module.tideway.safeArea.left; }));
-    insets.right = scale * static_cast<float>(EM_ASM_DOUBLE({ return Module.tideway.safeArea.right; }));
-    insets.top = scale * static_cast<float>(EM_ASM_DOUBLE({ return Module.tideway.safeArea.top; }));
-    insets.bottom = scale * static_cast<float>(EM_ASM_DOUBLE({ return Module.tideway.safeArea.bottom; }));
-    return insets;
+    // One call into the page a frame for each, the values written straight into `values`.
+    float values[4] = {0, 0, 0, 0};
+    EM_ASM(
+        {
+            const a = Module.tideway.safeArea;
+            HEAPF32.set([ a.left, a.right, a.top, a.bottom ], $0 >> 2);
+        },
+        values);
+    return {scale * values[0], scale * values[1], scale * values[3], scale * values[2]};
 }
 
 bool PageTilt(Vec3& gravity) {
-    if (!EM_ASM_INT({ return Module.tideway.tilt ? 1 : 0; })) {
+    float values[3] = {0, 0, 0};
+    const int known = EM_ASM_INT(
+        {
+            const t = Module.tideway.tilt;
+            if (!t)
+                return 0;
+            HEAPF32.set([ t.x, t.y, t.z ], $0 >> 2);
+            return 1;
+        },
+        values);
+    if (!known) {
         return false;
     }
-    gravity.x = static_cast<float>(EM_ASM_DOUBLE({ return Module.tideway.tilt.x; }));
-    gravity.y = static_cast<float>(EM_ASM_DOUBLE({ return Module.tideway.tilt.y; }));
-    gravity.z = static_cast<float>(EM_ASM_DOUBLE({ return Module.tideway.tilt.z; }));
+    gravity = {values[0], values[1], values[2]};
     return true;
 }
 
