@@ -1,9 +1,12 @@
 #include "level_ui/LevelUiBehaviours.h"
 
+#include "level_ui/CheckCollision.h"
 #include "level_ui/HelpManager.h"
 #include "level_ui/IngameUiManager.h"
 #include "level_ui/LevelFailScript.h"
 #include "level_ui/Pause.h"
+#include "level_ui/PointerScript.h"
+#include "level_ui/TargetScript.h"
 #include "level_ui/levelCompleteScript.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -16,6 +19,9 @@ void RegisterLevelUiBehaviours() {
     registry.Register<LevelFailScript>("LevelFailScript");
     registry.Register<Pause>("Pause");
     registry.Register<HelpManager>("HelpManager");
+    registry.Register<CheckCollision>("CheckCollision");
+    registry.Register<PointerScript>("PointerScript");
+    registry.Register<TargetScript>("TargetScript");
 }
 
 } // namespace game

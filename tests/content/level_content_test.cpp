@@ -16,6 +16,7 @@
 #include "cameras/CamSwitchManager.h"
 #include "core/GameClips.h"
 #include "frontend/LevelSelectionScript.h"
+#include "level_ui/HelpManager.h"
 #include "level_ui/IngameUiManager.h"
 #include "level_ui/LevelFailScript.h"
 #include "level_ui/Pause.h"
@@ -64,6 +65,7 @@ protected:
         app::RegisterGameBehaviours();
         IngameUiManager::instance = nullptr;
         game::CamSwitchManager::instance = nullptr;
+        game::HelpManager::instance = nullptr;
         game::LevelSelectionScript::levelIndexNo = 1;
         ASSERT_TRUE(engine.OpenContent(TIDEWAY_SOURCE_CONTENT));
         RegisterAssetsOnce(engine);
@@ -438,6 +440,10 @@ TEST_F(Level1Content, EveryButtonCallsSomethingThatExists) {
 TEST_F(Level1Content, TheStopButtonStopsTheShipAndCentresTheLever) {
     platform::Scrollbar* lever = hud->MainViewScroll.get();
     ASSERT_NE(lever, nullptr);
+    // Past the level's first second: until the tutorial overlay has removed itself, clearing
+    // one of its steps (the stop button does) sets the ship going full ahead.
+    Frames(61);
+    ASSERT_EQ(game::HelpManager::instance.get(), nullptr);
     lever->SetValue(1);
     Frames(1);
     ASSERT_FLOAT_EQ(engine.input().Axes().Get("Vertical"), 1.0f);

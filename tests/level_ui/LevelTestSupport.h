@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "cameras/CamSwitchManager.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
 #include "frontend/LevelSelectionScript.h"
+#include "level_ui/HelpManager.h"
 #include "level_ui/IngameUiManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -35,6 +38,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -106,6 +110,23 @@ struct LevelParts {
     game::GameManager* game = nullptr;
 };
 
+// The tutorial overlay as AddTutorial builds it. The groups are HUD objects with a coach mark
+// child "Help" each (the throttle group is the HUD's main lever); the horn's first child is its
+// hint. The radar camera is reached through a view switcher that never wakes.
+struct TutorialParts {
+    game::HelpManager* help = nullptr;
+    GameObject* overlay = nullptr; // the overlay's own object, with its pop-ups as children
+    platform::Image* faded = nullptr;
+    GameObject *throttle = nullptr, *brake = nullptr, *steer = nullptr, *camera = nullptr;
+    GameObject *horn = nullptr, *hornHint = nullptr;
+    GameObject *minMap = nullptr, *parkingHelp = nullptr, *skip = nullptr, *pauseBtn = nullptr;
+    GameObject *fuelHelp = nullptr, *pauseHelp = nullptr, *starText = nullptr, *starTray = nullptr;
+    GameObject *hornHelp = nullptr, *damageHelp = nullptr, *destinationHelp = nullptr;
+    GameObject *introCam = nullptr, *helpColliders = nullptr;
+    GameObject* radar = nullptr; // the radar camera's object, inactive at first
+    GameObject* Mark(GameObject* group) const { return &group->transform().Find("Help")->gameObject(); }
+};
+
 // What Build puts into the level.
 struct LevelOptions {
     bool playerPos = true;
@@ -124,6 +145,9 @@ class LevelScene {
 public:
     explicit LevelScene(bool withPhysics = true) {
         app::RegisterGameBehaviours();
+        // Handles of an earlier test's engine could name objects of this one.
+        game::HelpManager::instance = nullptr;
+        game::CamSwitchManager::instance = nullptr;
         content.Template("Player1", ShipTemplateJson());
         content.Scene("Level1", {{"objects", nlohmann::json::array()}});
         content.Scene("Menu", {{"objects", nlohmann::json::array()}});
@@ -209,6 +233,91 @@ public:
         return parts;
     }
 
+    // The tutorial overlay over the built level, its object woken last (the start-up runs then).
+    // `keep` cancels its self-removal, for steps whose timers outlast its first second;
+    // `beforeWake` changes the parts before the start-up sees them.
+    TutorialParts& AddTutorial(bool keep = false, const std::function<void(TutorialParts&)>& beforeWake = {}) {
+        game::HelpManager::instance = nullptr;
+        TutorialParts& t = tutorial;
+        GameObject* hudObject = parts.hud ? &parts.hud->gameObject() : Make("HUD");
+        GameObject* radarObject = Make("RadarCamera");
+        radarObject->SetActive(false);
+        auto* radar = radarObject->AddComponent<platform::Camera>();
+        GameObject* views = Make("Views");
+        views->SetActive(false);
+        views->AddComponent<game::CamSwitchManager>()->RadarCam = radar;
+        game::CamSwitchManager::instance = views->GetComponent<game::CamSwitchManager>();
+        t.radar = radarObject;
+
+        auto group = [&](const std::string& name) {
+            GameObject* o = Make(name, hudObject);
+            Make("Help", o)->SetActive(false);
+            return o;
+        };
+        t.throttle = parts.mainLever ? &parts.mainLever->gameObject() : Make("MainThrottle", hudObject);
+        Make("Help", t.throttle)->SetActive(false);
+        t.brake = group("StopButton");
+        t.steer = group("Steer");
+        t.camera = group("ViewButton");
+        t.horn = Make("HornButton", hudObject);
+        t.horn->AddComponent<platform::Image>();
+        t.hornHint = Make("Help", t.horn);
+        t.hornHint->SetActive(false);
+        Make("Icon", t.horn);
+        t.pauseBtn = Make("PauseButton", hudObject);
+        t.starTray = Make("Status", hudObject);
+        t.introCam = Make("IntroCam");
+        t.helpColliders = Make("HelpColliders");
+
+        t.overlay = Make("Tutorial", hudObject);
+        t.overlay->SetActive(false);
+        t.faded = ImageOn(t.overlay, "Dim", false);
+        auto help = [&](const std::string& name) {
+            GameObject* o = Make(name, t.overlay);
+            o->SetActive(false);
+            return o;
+        };
+        t.minMap = help("RadarHelp");
+        t.parkingHelp = help("ParkingHelp");
+        t.skip = help("Skip");
+        t.fuelHelp = help("FuelHelp");
+        t.pauseHelp = help("PauseHelp");
+        t.starText = help("StarHelp");
+        t.hornHelp = help("HornHelp");
+        t.damageHelp = help("HullHelp");
+        t.destinationHelp = help("DestinationHelp");
+
+        auto* h = t.overlay->AddComponent<game::HelpManager>();
+        h->faded = t.faded;
+        h->Throttle = t.throttle;
+        h->Break = t.brake;
+        h->Steer = t.steer;
+        h->Camera = t.camera;
+        h->Horn = t.horn;
+        h->MinMap = t.minMap;
+        h->ParkingHelp = t.parkingHelp;
+        h->SkipButton = t.skip;
+        h->PauseBtn = t.pauseBtn;
+        h->fuelHelp = t.fuelHelp;
+        h->PauseHelp = t.pauseHelp;
+        h->collectStarText = t.starText;
+        h->starBlankTray = t.starTray;
+        h->hornHelp = t.hornHelp;
+        h->introCam = t.introCam;
+        h->DamageHelp = t.damageHelp;
+        h->destinationHelp = t.destinationHelp;
+        h->helpColliders = t.helpColliders;
+        t.help = h;
+        if (beforeWake) {
+            beforeWake(t);
+        }
+        t.overlay->SetActive(true);
+        if (keep) {
+            h->CancelInvoke("delay");
+        }
+        return t;
+    }
+
     // The player's ship as the HUD spawned it.
     GameObject* Ship() { return parts.hud ? parts.hud->playerObj.get() : nullptr; }
     game::BoatController* ShipController() {
@@ -241,6 +350,7 @@ public:
     std::unique_ptr<platform::PhysicsService> physics;
     platform::RecordingBackend* recording = nullptr;
     LevelParts parts;
+    TutorialParts tutorial;
     bool opened = false;
 
 private:
