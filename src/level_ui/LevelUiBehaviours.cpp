@@ -4,6 +4,8 @@
 #include "level_ui/IngameUiManager.h"
 #include "level_ui/LevelFailScript.h"
 #include "level_ui/Pause.h"
+#include "level_ui/Radar.h"
+#include "level_ui/RadarMap.h"
 #include "level_ui/levelCompleteScript.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -16,6 +18,8 @@ void RegisterLevelUiBehaviours() {
     registry.Register<LevelFailScript>("LevelFailScript");
     registry.Register<Pause>("Pause");
     registry.Register<HelpManager>("HelpManager");
+    registry.Register<Radar>("Radar");
+    registry.Register<RadarMap>("RadarMap");
 }
 
 } // namespace game
