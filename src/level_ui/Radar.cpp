@@ -32,8 +32,7 @@ void Radar::Reflect(Registrar<Radar>& r) {
         .Field<&Radar::starPrefab>("starPrefab")
         .Field<&Radar::borderObjects>("borderObjects")
         .Field<&Radar::switchDistance>("switchDistance")
-        .Field<&Radar::helpTransform>("helpTransform")
-        .Method<&Radar::createRadarObjects>("createRadarObjects");
+        .Field<&Radar::helpTransform>("helpTransform");
 }
 
 void Radar::Start() {

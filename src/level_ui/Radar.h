@@ -29,6 +29,7 @@ public:
 
     void Start() override;
     void Update() override;
+    // Once per level, from Start: icons for the objects tagged then.
     void createRadarObjects();
 
 private:

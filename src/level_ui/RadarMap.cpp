@@ -206,6 +206,7 @@ void RadarMap::Reflect(Registrar<RadarMap>& r) {
         .Field<&RadarMap::seaColor>("seaColor")
         .Field<&RadarMap::landColor>("landColor")
         .Field<&RadarMap::routeColor>("routeColor")
+        .Field<&RadarMap::lighten>("lighten")
         .Field<&RadarMap::routeWidth>("routeWidth")
         .Field<&RadarMap::dashLength>("dashLength")
         .Field<&RadarMap::gapLength>("gapLength")
@@ -231,7 +232,7 @@ void RadarMap::BuildMap() {
         if (!Project(*collider, f, top) || top < deepestTop) {
             continue;
         }
-        f.color = ColorOf(*collider, landColor);
+        f.color = Color::Lerp(ColorOf(*collider, landColor), Color::White(), lighten);
         footprints.push_back(std::move(f));
     }
 

@@ -22,11 +22,12 @@ public:
     platform::Color seaColor{0.07f, 0.23f, 0.34f, 1};
     platform::Color landColor{0.55f, 0.6f, 0.45f, 1}; // for footprints without a renderer to take a colour from
     platform::Color routeColor{0.72f, 0.88f, 1, 1};
-    float routeWidth = 14;
+    float lighten = 0.3f; // footprints are mixed this much towards white, to stand out on the dark sea
+    float routeWidth = 18;
     float dashLength = 45;
     float gapLength = 30;
-    float dotRadius = 12;   // footprints smaller than this across are drawn as dots this big
-    float deepestTop = -3;  // shapes whose top is deeper than this are seabed
+    float dotRadius = 16; // footprints smaller than twice this across are drawn as dots this big
+    float deepestTop = -3; // shapes whose top is deeper than this are seabed
     std::string routeName = "Route";
 
     static void Reflect(platform::Registrar<RadarMap>& r);
