@@ -3,8 +3,10 @@
 #include "cameras/CabinCanvasManager.h"
 #include "cameras/CabinTouchControls.h"
 #include "cameras/CamSwitchManager.h"
+#include "cameras/IntroCameraScript.h"
 #include "cameras/Orbit.h"
 #include "cameras/SimpleFollowCamera.h"
+#include "cameras/mainCam.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace game {
@@ -16,6 +18,8 @@ void RegisterCameraBehaviours() {
     registry.Register<CamSwitchManager>("CamSwitchManager");
     registry.Register<CabinCanvasManager>("CabinCanvasManager");
     registry.Register<CabinTouchControls>("CabinTouchControls");
+    registry.Register<IntroCameraScript>("IntroCameraScript");
+    registry.Register<mainCam>("mainCam");
 }
 
 } // namespace game

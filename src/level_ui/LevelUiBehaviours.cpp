@@ -7,6 +7,8 @@
 #include "level_ui/Pause.h"
 #include "level_ui/PointerScript.h"
 #include "level_ui/TargetScript.h"
+#include "level_ui/Radar.h"
+#include "level_ui/RadarMap.h"
 #include "level_ui/levelCompleteScript.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -22,6 +24,8 @@ void RegisterLevelUiBehaviours() {
     registry.Register<CheckCollision>("CheckCollision");
     registry.Register<PointerScript>("PointerScript");
     registry.Register<TargetScript>("TargetScript");
+    registry.Register<Radar>("Radar");
+    registry.Register<RadarMap>("RadarMap");
 }
 
 } // namespace game

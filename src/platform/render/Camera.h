@@ -5,7 +5,7 @@
 //   {"type": "Camera", "rect": {"x": 0.75, "y": 0.75, "width": 0.25, "height": 0.25}, "depth": 1,
 //    "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0], "fieldOfView": 60,
 //    "nearClipPlane": 0.3, "farClipPlane": 1000, "cullingMask": 256, "orthographic": true,
-//    "orthographicSize": 50}
+//    "orthographicSize": 50, "fog": false}
 //
 // Screen points are pixels with the origin at the bottom left; z is the distance in front of
 // the camera (along its forward axis). The screen size is the engine's (Input::ScreenWidth/Height).
@@ -72,6 +72,9 @@ public:
     int cullingMask = -1;
     bool orthographic = false;
     float orthographicSize = 5; // half the view's height in world units
+    // Off: this camera draws without the scene's fog, which is measured from the camera and
+    // would wash out a map seen from high above.
+    bool fog = true;
 
     // The first enabled camera on an active object tagged "MainCamera"; nullptr if none.
     static Camera* main();
@@ -107,7 +110,8 @@ public:
             .Field<&Camera::farClipPlane>("farClipPlane")
             .Field<&Camera::cullingMask>("cullingMask")
             .Field<&Camera::orthographic>("orthographic")
-            .Field<&Camera::orthographicSize>("orthographicSize");
+            .Field<&Camera::orthographicSize>("orthographicSize")
+            .Field<&Camera::fog>("fog");
     }
 
 private:

@@ -228,6 +228,7 @@ FramePlan BuildFramePlan(World& world, int screenWidth, int screenHeight) {
         pass.position = cam->transform().position();
         pass.clearFlags = cam->clearFlags;
         pass.background = cam->backgroundColor;
+        pass.fog = plan.fog && cam->fog;
         pass.sky = cam->clearFlags == CameraClearFlags::Skybox ? sky : nullptr;
         const Frustum frustum = Frustum::FromMatrix(m.viewProjection);
         const Vec3 forward = cam->transform().forward();

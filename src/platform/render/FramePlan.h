@@ -65,6 +65,7 @@ struct CameraPass {
     Vec3 position;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color background;
+    bool fog = false; // the scene's fog, unless this camera draws without it
     const Material* sky = nullptr; // drawn after the opaque batches when set
     std::vector<MeshBatch> opaque;
     std::vector<MeshBatch> translucent;

@@ -458,7 +458,7 @@ struct GlRenderer::Impl {
         glUniform3f(p.U("u_cameraPos"), pass.position.x, pass.position.y, pass.position.z);
         Color fog = additive ? Color::Black() : plan.fogColor; // added light fades out in fog
         glUniform4f(p.U("u_fogColor"), fog.r, fog.g, fog.b, fog.a);
-        glUniform3f(p.U("u_fogParams"), plan.fog ? 1.0f : 0.0f, plan.fogStart, plan.fogEnd);
+        glUniform3f(p.U("u_fogParams"), pass.fog ? 1.0f : 0.0f, plan.fogStart, plan.fogEnd);
         if (p.U("u_ambient") >= 0) {
             glUniform3f(p.U("u_ambient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
             Color sun = pass.hasSun ? pass.sunColor : Color::Black();
