@@ -6,9 +6,9 @@
 #include "level_ui/LevelFailScript.h"
 #include "level_ui/Pause.h"
 #include "level_ui/PointerScript.h"
-#include "level_ui/TargetScript.h"
 #include "level_ui/Radar.h"
 #include "level_ui/RadarMap.h"
+#include "level_ui/TargetScript.h"
 #include "level_ui/levelCompleteScript.h"
 #include "platform/reflect/TypeRegistry.h"
 
