@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "physics/PhysicsTestSupport.h"
@@ -60,6 +62,7 @@ struct SensorPassCase {
     const char* label;
     bool kinematic;
 };
+void PrintTo(const SensorPassCase& c, std::ostream* os) { *os << c.label; }
 
 class PhysicsSensorPassTest : public PhysicsSensorTest, public ::testing::WithParamInterface<SensorPassCase> {};
 

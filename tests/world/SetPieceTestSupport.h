@@ -88,11 +88,12 @@ public:
     platform::Vec3 Position(const std::string& path) { return Find(path)->transform().position(); }
     platform::Vec3 Euler(const std::string& path) { return Find(path)->transform().eulerAngles(); }
 
-    // Puts the vehicle with its centre at `at` (a teleport) and runs a frame, so that what now
-    // overlaps is reported.
+    // Puts the vehicle with its centre at `at` (a teleport) and runs a frame of kPlaceFrame
+    // seconds, which holds a physics step, so that what now overlaps is reported.
+    static constexpr double kPlaceFrame = 0.02;
     void PlaceVehicle(platform::Vec3 at) {
         Find("Vehicle")->transform().SetPosition(at);
-        Seconds(1.0 / 60);
+        engine.Frame(kPlaceFrame);
     }
     // With the named part ("front wheel", "rear wheel") over `volume`'s centre, the other part
     // and the hull's far end outside a 2 m volume.

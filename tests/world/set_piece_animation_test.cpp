@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include <ostream>
+
 #include "world/SetPieceTestSupport.h"
 
 namespace {
@@ -31,6 +33,7 @@ struct AnimationCase {
     Json component;
     std::vector<Goal> goals;
 };
+void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.label; }
 
 constexpr float kEaseOutExpoHalf = 0.96875f; // 1 − 2^−5
 constexpr float kLinearHalf = 0.5f;
@@ -123,7 +126,7 @@ TEST_P(SetPieceAnimation, TheFrontWheelTagSendsEveryObjectToItsTargetInItsTime) 
         }
     }
     std::sort(checks.begin(), checks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    double elapsed = 1.0 / 60; // the frame of the entry
+    double elapsed = kPlaceFrame; // the frame of the entry
     for (const auto& [at, g] : checks) {
         Seconds(at - elapsed);
         elapsed = at;
@@ -187,7 +190,7 @@ TEST(SetPieceAnimation5, PlatformsStartOneAfterAnotherAndKeepTheirDepth) {
     scene.PartOver("front wheel", kVolume);
 
     // Sample just before and just after each start.
-    double elapsed = 1.0 / 60;
+    double elapsed = SetPieceScene::kPlaceFrame;
     for (const Platform& p : platforms) {
         scene.Seconds(p.delay - 0.05 - elapsed);
         EXPECT_TRUE(Near(scene.Position(p.name), p.start))
@@ -211,6 +214,7 @@ struct ToggleCase {
     std::vector<bool> activeAfterFirstFrame;
     std::vector<bool> activeAfterEntry;
 };
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.label; }
 
 class SetPieceToggle : public ::testing::TestWithParam<ToggleCase>, public SetPieceScene {};
 
