@@ -1,9 +1,9 @@
 // The set pieces that a colliding body sets off by name: Rotateto with Iscollision,
 // Falloncollision and Fallbridge. A crate is dropped on each set piece's solid collider; it
 // counts by its body's name or by the name of the collider that touched.
-#include "platform/physics/Rigidbody.h"
 #include <ostream>
 
+#include "platform/physics/Rigidbody.h"
 #include "world/SetPieceTestSupport.h"
 
 namespace {

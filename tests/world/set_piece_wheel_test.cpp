@@ -1,9 +1,9 @@
 // The set pieces that the wheels set off by name: Moveto (either wheel), Rotateto (the front
 // wheel) and enabellift (either wheel, starting the lift's Loopmove); the hull alone, tagged
 // "Player", sets off none of them.
-#include "world/Loopmove.h"
 #include <ostream>
 
+#include "world/Loopmove.h"
 #include "world/SetPieceTestSupport.h"
 
 namespace {
