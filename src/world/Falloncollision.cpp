@@ -21,7 +21,8 @@ void Falloncollision::OnCollisionEnter(const Collision& collision) {
     GameObject* lever = setpiece::Need(*this, Fallobj, "Fallobj");
     const uint8_t axis = setpiece::AxisNamed(*this, Axis, "Axis");
     if (lever && axis) {
-        Tween::RotateAxes(*lever, axis, setpiece::OnAxis(axis, Value), timetofinish).setEase(Ease::EaseOutBounce);
+        Tween::RotateAxes(*lever, axis, setpiece::OnAxis(axis, Value), timetofinish)
+            .setEase(Ease::EaseOutBounce);
     }
     if (GameObject* gear = setpiece::Need(*this, Gear, "Gear")) {
         Tween::RotateAxes(*gear, kAxisY, {0, -90, 0}, timetofinish).setEase(Ease::EaseOutExpo);

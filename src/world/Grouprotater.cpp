@@ -45,7 +45,8 @@ void Grouprotater::RotateIntoPlace(Rigidbody& parentBody) {
     GameObject* target = setpiece::Need(*this, Rotateobject, "Rotateobject");
     const uint8_t axis = setpiece::AxisNamed(*this, Axis, "Axis");
     if (target && axis) {
-        Tween::RotateAxes(*target, axis, setpiece::OnAxis(axis, Rotvalue), Timetofinish).setEase(Ease::EaseInExpo);
+        Tween::RotateAxes(*target, axis, setpiece::OnAxis(axis, Rotvalue), Timetofinish)
+            .setEase(Ease::EaseInExpo);
     }
     parentBody.isKinematic = false;
     if (GameObject* group = setpiece::Need(*this, Diablecollidergrp, "Diablecollidergrp")) {

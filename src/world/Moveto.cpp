@@ -20,7 +20,8 @@ void Moveto::OnTriggerEnter(Collider& other) {
     GameObject* target = setpiece::Need(*this, Moveobj, "Moveobj");
     const uint8_t axis = setpiece::AxisNamed(*this, Moveaxis, "Moveaxis");
     if (target && axis) {
-        Tween::MoveAxes(*target, axis, setpiece::OnAxis(axis, Movevalue), Timetofinish).setEase(Ease::EaseInExpo);
+        Tween::MoveAxes(*target, axis, setpiece::OnAxis(axis, Movevalue), Timetofinish)
+            .setEase(Ease::EaseInExpo);
     }
 }
 

@@ -29,10 +29,18 @@ void RopeJarAnimScript::Start() {
     }
 }
 
-void RopeJarAnimScript::onComp1() { Swing(Rotatevalue, "onComp2"); }
-void RopeJarAnimScript::onComp2() { Swing(-Rotatevalue, "onComp1"); }
-void RopeJarAnimScript::onComp3() { Bob(movefrom, "onComp4"); }
-void RopeJarAnimScript::onComp4() { Bob(moveto, "onComp3"); }
+void RopeJarAnimScript::onComp1() {
+    Swing(Rotatevalue, "onComp2");
+}
+void RopeJarAnimScript::onComp2() {
+    Swing(-Rotatevalue, "onComp1");
+}
+void RopeJarAnimScript::onComp3() {
+    Bob(movefrom, "onComp4");
+}
+void RopeJarAnimScript::onComp4() {
+    Bob(moveto, "onComp3");
+}
 
 void RopeJarAnimScript::Swing(float degrees, const char* then) {
     if (const uint8_t a = setpiece::AxisNamed(*this, axis, "axis")) {

@@ -22,7 +22,8 @@ void enabellift::OnTriggerEnter(Collider& other) {
     if (auto* mover = lift->GetComponent<Loopmove>()) {
         mover->SetEnabled(true);
     } else {
-        LogWarning("enabellift on " + gameObject().name() + ": Liftbase " + lift->name() + " has no Loopmove");
+        LogWarning("enabellift on " + gameObject().name() + ": Liftbase " + lift->name() +
+                   " has no Loopmove");
     }
 }
 

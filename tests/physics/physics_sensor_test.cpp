@@ -62,9 +62,12 @@ struct SensorPassCase {
     const char* label;
     bool kinematic;
 };
-void PrintTo(const SensorPassCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const SensorPassCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
-class PhysicsSensorPassTest : public PhysicsSensorTest, public ::testing::WithParamInterface<SensorPassCase> {};
+class PhysicsSensorPassTest : public PhysicsSensorTest,
+                              public ::testing::WithParamInterface<SensorPassCase> {};
 
 TEST_P(PhysicsSensorPassTest, ASensorPassingAVolumeEntersStaysAndExitsOnBothSides) {
     ContactLog* gate = Volume("Gate");
@@ -86,7 +89,8 @@ TEST_P(PhysicsSensorPassTest, ASensorPassingAVolumeEntersStaysAndExitsOnBothSide
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, PhysicsSensorPassTest,
-                         ::testing::Values(SensorPassCase{"dynamic", false}, SensorPassCase{"kinematic", true}),
+                         ::testing::Values(SensorPassCase{"dynamic", false},
+                                           SensorPassCase{"kinematic", true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PhysicsSensorTest, HullAndPartInOneVolumeAreEachHeardOnceWhereTheyBelong) {
@@ -132,7 +136,8 @@ TEST_F(PhysicsSensorTest, APartThatRemovesTheVolumeInsideItsHookIsSafe) {
         }
     };
     Steps(100);
-    EXPECT_EQ(car.sensorLog->lines.size(), 1u) << "expected the enter alone, got " << car.sensorLog->lines.size();
+    EXPECT_EQ(car.sensorLog->lines.size(), 1u)
+        << "expected the enter alone, got " << car.sensorLog->lines.size();
 }
 
 TEST_F(PhysicsSensorTest, PartsOfTwoVehiclesNeverMeet) {

@@ -25,7 +25,8 @@ inline constexpr float kWheelOffset = 2.5f;
 inline Json Volume(const std::string& name, platform::Vec3 at, Json component, float size = 2) {
     return {{"name", name},
             {"position", {at.x, at.y, at.z}},
-            {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {size, size, size}}}, component}}};
+            {"components",
+             {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {size, size, size}}}, component}}};
 }
 
 inline Json Plain(const std::string& name, platform::Vec3 at, platform::Vec3 euler = {}) {
@@ -41,13 +42,15 @@ inline Json Part(const std::string& name, const std::string& tag, float z) {
 
 // Parked far from everything; Place() brings it to a volume.
 inline Json Vehicle() {
-    return {{"name", "Vehicle"},
-            {"tag", "Player"},
-            {"position", {0, 0, -500}},
-            {"components",
-             {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-              {{"type", "BoxCollider"}, {"size", {2, 1, 6}}}}},
-            {"children", {Part("front wheel", "Frontwheel", kWheelOffset), Part("rear wheel", "Untagged", -kWheelOffset)}}};
+    return {
+        {"name", "Vehicle"},
+        {"tag", "Player"},
+        {"position", {0, 0, -500}},
+        {"components",
+         {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+          {{"type", "BoxCollider"}, {"size", {2, 1, 6}}}}},
+        {"children",
+         {Part("front wheel", "Frontwheel", kWheelOffset), Part("rear wheel", "Untagged", -kWheelOffset)}}};
 }
 
 inline float Folded(float degrees) {
@@ -65,7 +68,8 @@ inline bool SameAngles(platform::Vec3 a, platform::Vec3 b, float tolerance = 0.0
 }
 
 inline bool Near(platform::Vec3 a, platform::Vec3 b, float tolerance = 1e-3f) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+           std::fabs(a.z - b.z) <= tolerance;
 }
 
 class SetPieceScene : public physicstest::PhysicsScene {

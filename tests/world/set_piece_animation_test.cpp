@@ -23,8 +23,8 @@ struct Goal {
     Vec3 start;
     std::optional<Vec3> position;
     std::optional<Vec3> euler;
-    float seconds;       // from the entry until it is there, delay included
-    float halfway = -1;  // its share of the way at half its tween's time (-1: not checked)
+    float seconds;      // from the entry until it is there, delay included
+    float halfway = -1; // its share of the way at half its tween's time (-1: not checked)
     float delay = 0;
 };
 
@@ -33,7 +33,9 @@ struct AnimationCase {
     Json component;
     std::vector<Goal> goals;
 };
-void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const AnimationCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 constexpr float kEaseOutExpoHalf = 0.96875f; // 1 − 2^−5
 constexpr float kLinearHalf = 0.5f;
@@ -50,7 +52,12 @@ std::vector<AnimationCase> Cases() {
         {"Animation3",
          {{"type", "Animation3"}},
          {{"curveRight2", {60, 100, 0}, Vec3{69.98221f, 115.0199f, -5.111698f}, {}, 1, kLinearHalf},
-          {"curveRot", {80, 40, 0}, Vec3{91.03265f, 47.7346f, -4.831588f}, Vec3{300, 270, 90}, 0.5f, kLinearHalf}}},
+          {"curveRot",
+           {80, 40, 0},
+           Vec3{91.03265f, 47.7346f, -4.831588f},
+           Vec3{300, 270, 90},
+           0.5f,
+           kLinearHalf}}},
         {"Animation4",
          {{"type", "Animation4"}, {"cubemove", "cubemove"}},
          {{"cubemove", {100, 60, 0}, Vec3{112.2627f, 60.71103f, -4.770049f}, {}, 3, kLinearHalf, 1}}},
@@ -197,7 +204,8 @@ TEST(SetPieceAnimation5, PlatformsStartOneAfterAnotherAndKeepTheirDepth) {
             << p.name << " moved before " << p.delay << " s: " << Text(scene.Position(p.name));
         scene.Seconds(0.1);
         elapsed = p.delay + 0.05;
-        EXPECT_GT(scene.Position(p.name).x, p.start.x + 0.5f) << p.name << " had not set off by " << elapsed << " s";
+        EXPECT_GT(scene.Position(p.name).x, p.start.x + 0.5f)
+            << p.name << " had not set off by " << elapsed << " s";
     }
     scene.Seconds(4.1 - elapsed);
     for (const Platform& p : platforms) {
@@ -214,7 +222,9 @@ struct ToggleCase {
     std::vector<bool> activeAfterFirstFrame;
     std::vector<bool> activeAfterEntry;
 };
-void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ToggleCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SetPieceToggle : public ::testing::TestWithParam<ToggleCase>, public SetPieceScene {};
 
@@ -229,22 +239,26 @@ TEST_P(SetPieceToggle, HidesOnTheFirstFrameAndSwitchesWhenTheFrontWheelEnters) {
     for (size_t i = 0; i < c.objects.size(); ++i) {
         objectsByName[i] = engine.world().FindPath(c.objects[i]);
         ASSERT_NE(objectsByName[i], nullptr);
-        EXPECT_EQ(objectsByName[i]->activeSelf(), c.activeAfterFirstFrame[i]) << c.objects[i] << " after the first frame";
+        EXPECT_EQ(objectsByName[i]->activeSelf(), c.activeAfterFirstFrame[i])
+            << c.objects[i] << " after the first frame";
     }
     PartOver("rear wheel", kVolume);
     Seconds(0.2);
     for (size_t i = 0; i < c.objects.size(); ++i) {
-        EXPECT_EQ(objectsByName[i]->activeSelf(), c.activeAfterFirstFrame[i]) << c.objects[i] << " after the rear wheel";
+        EXPECT_EQ(objectsByName[i]->activeSelf(), c.activeAfterFirstFrame[i])
+            << c.objects[i] << " after the rear wheel";
     }
     VehicleAway();
     PartOver("front wheel", kVolume);
     for (size_t i = 0; i < c.objects.size(); ++i) {
-        EXPECT_EQ(objectsByName[i]->activeSelf(), c.activeAfterEntry[i]) << c.objects[i] << " after the front wheel";
+        EXPECT_EQ(objectsByName[i]->activeSelf(), c.activeAfterEntry[i])
+            << c.objects[i] << " after the front wheel";
     }
     VehicleAway();
     PartOver("front wheel", kVolume); // again: the same state
     for (size_t i = 0; i < c.objects.size(); ++i) {
-        EXPECT_EQ(objectsByName[i]->activeSelf(), c.activeAfterEntry[i]) << c.objects[i] << " after a second entry";
+        EXPECT_EQ(objectsByName[i]->activeSelf(), c.activeAfterEntry[i])
+            << c.objects[i] << " after a second entry";
     }
     EXPECT_EQ(enginetest::TakeProblemsText(), "");
 }
@@ -265,7 +279,8 @@ TEST(SetPieceToggleMissing, AMissingNamedObjectIsLoggedAndTheEntryIsHarmless) {
     SetPieceScene scene;
     scene.Load(Json::array({Volume("Trigger", kVolume, {{"type", "Animation8_2"}})}));
     const std::string problems = enginetest::TakeProblemsText();
-    EXPECT_NE(problems.find("ramp"), std::string::npos) << "expected a warning naming \"ramp\", got: " << problems;
+    EXPECT_NE(problems.find("ramp"), std::string::npos)
+        << "expected a warning naming \"ramp\", got: " << problems;
     scene.PartOver("front wheel", kVolume);
     scene.Seconds(0.2);
 }

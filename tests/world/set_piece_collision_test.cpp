@@ -39,7 +39,9 @@ struct HitCase {
     const char* part;
     bool fires;
 };
-void PrintTo(const HitCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SetPieceHits : public ::testing::TestWithParam<HitCase>, public SetPieceScene {};
 
@@ -64,7 +66,8 @@ Json Rotateto(bool iscollision) {
             {"Iscollision", iscollision}};
 }
 Json Falloncollision() {
-    return {{"type", "Falloncollision"}, {"Fallobj", "Lever"}, {"Gear", "Gear"}, {"Axis", "x"}, {"Value", 70}};
+    return {
+        {"type", "Falloncollision"}, {"Fallobj", "Lever"}, {"Gear", "Gear"}, {"Axis", "x"}, {"Value", 70}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +86,10 @@ protected:
     // `crate` falls on the span.
     void Build(const std::string& crate) {
         Json span = Plain("Span", {0, 5, 0});
-        span["components"] = {{{"type", "Rigidbody"}, {"constraints", {"FreezePositionX", "FreezePositionY", "FreezePositionZ", "FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"}}},
+        span["components"] = {{{"type", "Rigidbody"},
+                               {"constraints",
+                                {"FreezePositionX", "FreezePositionY", "FreezePositionZ", "FreezeRotationX",
+                                 "FreezeRotationY", "FreezeRotationZ"}}},
                               {{"type", "BoxCollider"}, {"size", {4, 0.5, 2}}},
                               {{"type", "Fallbridge"}, {"Fallingobject", "FarHalf"}}};
         Json farHalf = Plain("FarHalf", {6, 5, 0});

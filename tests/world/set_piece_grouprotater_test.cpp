@@ -17,18 +17,23 @@ const Vec3 kFlashendAway{0, 0, 300};
 class SetPieceGrouprotater : public ::testing::Test, public SetPieceScene {
 protected:
     void Build(bool parentKinematic) {
-        Json rotater = {{"type", "Grouprotater"},     {"Rotateobject", "Rotateobject"},
-                        {"Rotaterparent", "Parent"},  {"Axis", "y"},
-                        {"Timetofinish", 2},          {"Rotvalue", 90},
-                        {"Group1", "Group1"},         {"Group2", "Group2"},
+        Json rotater = {{"type", "Grouprotater"},
+                        {"Rotateobject", "Rotateobject"},
+                        {"Rotaterparent", "Parent"},
+                        {"Axis", "y"},
+                        {"Timetofinish", 2},
+                        {"Rotvalue", 90},
+                        {"Group1", "Group1"},
+                        {"Group2", "Group2"},
                         {"Diablecollidergrp", "Blocker"}};
         Json group1 = Plain("Group1", {10, 2, 0}, {0, 90, 0});
         Json circleround = {{"name", "circleround"}, {"position", {1, 0, 0}}, {"rotation", {0, 0, 30}}};
         Json circle = {{"name", "Circle"}, {"position", {0, 1, 3}}, {"children", Json::array({circleround})}};
         group1["children"] = Json::array({circle});
         Json parent = Plain("Parent", {30, 0, 0});
-        parent["components"] = {{{"type", "Rigidbody"}, {"isKinematic", parentKinematic}, {"useGravity", false}},
-                                {{"type", "BoxCollider"}, {"size", {1, 1, 1}}}};
+        parent["components"] = {
+            {{"type", "Rigidbody"}, {"isKinematic", parentKinematic}, {"useGravity", false}},
+            {{"type", "BoxCollider"}, {"size", {1, 1, 1}}}};
         Json blocker = Plain("Blocker", {40, 0, 0});
         blocker["components"] = {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}};
         // The end marker: a small body that the test brings into the volume.
@@ -104,10 +109,12 @@ TEST_F(SetPieceGrouprotater, FlashendLocksTheGroupDetachesTheCircleAndIgnoresEve
 
     FlashendVisits();
     EXPECT_TRUE(ParentBody().isKinematic) << "Flashend hands the parent body back";
-    EXPECT_FALSE(Find("Rotater")->GetComponent<platform::Collider>()->enabled()) << "its own volume switches off";
+    EXPECT_FALSE(Find("Rotater")->GetComponent<platform::Collider>()->enabled())
+        << "its own volume switches off";
     EXPECT_EQ(circle->transform().parent(), nullptr) << "the circle leaves the group";
     EXPECT_TRUE(Near(circle->transform().position(), where, 1e-3f))
-        << "detached where it stood: expected " << Text(where) << ", got " << Text(circle->transform().position());
+        << "detached where it stood: expected " << Text(where) << ", got "
+        << Text(circle->transform().position());
     EXPECT_FALSE(engine.world().FindPath("Group2")->activeSelf()) << "Group2 goes";
     EXPECT_TRUE(SameAngles(circle->transform().eulerAngles(), turned, 1.0f)) << "easeInExpo starts slowly";
     Seconds(1.05);

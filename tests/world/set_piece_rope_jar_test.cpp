@@ -33,8 +33,8 @@ TEST_F(SetPieceRopeJar, SwingsBetweenMinusAndPlusEightyASecondALegWithTheDefault
     jar["components"] = {{{"type", "RopeJarAnimScript"}, {"axis", "z"}}};
     Load({jar});
     auto angle = [this] { return Folded(Euler("Jar").z); };
-    ExpectTimeline({{0.5, -40}, {1.0, -80}, {1.5, 0}, {2.0, 80}, {2.5, 0}, {3.0, -80}, {4.0, 80}, {6.0, 80}}, angle,
-                   1.5f, "the swing's angle");
+    ExpectTimeline({{0.5, -40}, {1.0, -80}, {1.5, 0}, {2.0, 80}, {2.5, 0}, {3.0, -80}, {4.0, 80}, {6.0, 80}},
+                   angle, 1.5f, "the swing's angle");
     EXPECT_EQ(enginetest::TakeProblemsText(), "");
 }
 
@@ -48,8 +48,9 @@ TEST_F(SetPieceRopeJar, BobRestsAtMoveFromForOneLegBeforeHeadingForMoveTo) {
                           {"movetime", 1}}};
     Load({jar});
     auto height = [this] { return Position("Jar").y; };
-    ExpectTimeline({{1.0, 2}, {1.5, 2}, {2.0, 2}, {2.5, 3.5}, {3.0, 5}, {3.5, 3.5}, {4.0, 2}, {5.0, 5}, {6.0, 2}},
-                   height, 0.05f, "the bob's height");
+    ExpectTimeline(
+        {{1.0, 2}, {1.5, 2}, {2.0, 2}, {2.5, 3.5}, {3.0, 5}, {3.5, 3.5}, {4.0, 2}, {5.0, 5}, {6.0, 2}},
+        height, 0.05f, "the bob's height");
     EXPECT_FLOAT_EQ(Position("Jar").x, 3) << "only the named axis moves";
     EXPECT_FLOAT_EQ(Position("Jar").z, 7);
 }
@@ -59,7 +60,8 @@ TEST_F(SetPieceRopeJar, AnAxisThatIsNoAxisIsLoggedAndNothingMoves) {
     jar["components"] = {{{"type", "RopeJarAnimScript"}, {"axis", "sideways"}}};
     Load({jar});
     const std::string problems = enginetest::TakeProblemsText();
-    EXPECT_NE(problems.find("sideways"), std::string::npos) << "expected a warning naming the axis, got: " << problems;
+    EXPECT_NE(problems.find("sideways"), std::string::npos)
+        << "expected a warning naming the axis, got: " << problems;
     Seconds(1.5);
     EXPECT_TRUE(SameAngles(Euler("Jar"), {}));
 }

@@ -58,10 +58,11 @@ TEST(SetPieceShipScenario, TheShipsFrontWheelSetsOffASetPieceOnItsRoute) {
     helm.TakeWheel();
     helm.SetLever(1);
     scenario::Autopilot pilot(run, helm);
-    ASSERT_TRUE(pilot.Follow({aim}, [&] { return !ourMedal && curveArrived(); }, 60))
-        << "expected the curve moved and the medal taken; curve at (" << curve->transform().position().x << ", "
-        << curve->transform().position().y << "), medal " << (ourMedal ? "still there" : "taken") << ": "
-        << run.Status();
+    ASSERT_TRUE(pilot.Follow(
+        {aim}, [&] { return !ourMedal && curveArrived(); }, 60))
+        << "expected the curve moved and the medal taken; curve at (" << curve->transform().position().x
+        << ", " << curve->transform().position().y << "), medal " << (ourMedal ? "still there" : "taken")
+        << ": " << run.Status();
     helm.ReleaseWheel();
 
     const size_t medalsTaken = medalsBefore - GameObject::FindGameObjectsWithTag("Medal").size();

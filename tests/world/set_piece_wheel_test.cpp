@@ -18,7 +18,9 @@ struct WheelCase {
     const char* part; // what is brought over the volume: a wheel, or "" for the hull alone
     bool moveto, rotateto, lift;
 };
-void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const WheelCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SetPieceWheels : public ::testing::TestWithParam<WheelCase>, public SetPieceScene {
 protected:
@@ -27,9 +29,16 @@ protected:
         Json lift = Plain("Lift", {0, 0, 0});
         lift["components"] = {{{"type", "Loopmove"}, {"waypoints", {"Stop0", "Stop1"}}, {"loop", true}}};
         Load({Volume("Slider", kVolume,
-                     {{"type", "Moveto"}, {"Moveobj", "Slab"}, {"Moveaxis", "y"}, {"Timetofinish", 2}, {"Movevalue", 12}}),
+                     {{"type", "Moveto"},
+                      {"Moveobj", "Slab"},
+                      {"Moveaxis", "y"},
+                      {"Timetofinish", 2},
+                      {"Movevalue", 12}}),
               Volume("Tipper", kVolume + Vec3{20, 0, 0},
-                     {{"type", "Rotateto"}, {"Objecttorotate", "Lever"}, {"Rotatevalue", -60}, {"Rotateaxis", "x"}}),
+                     {{"type", "Rotateto"},
+                      {"Objecttorotate", "Lever"},
+                      {"Rotatevalue", -60},
+                      {"Rotateaxis", "x"}}),
               Volume("LiftCall", kVolume + Vec3{40, 0, 0}, {{"type", "enabellift"}, {"Liftbase", "Lift"}}),
               Plain("Slab", {5, 2, 9}), Plain("Lever", {7, 0, 0}), lift, Plain("Stop0", {0, 0, 0}),
               Plain("Stop1", {0, 10, 0})});
@@ -55,8 +64,8 @@ TEST_P(SetPieceWheels, EachSetPieceAnswersItsOwnParts) {
     Seconds(1.1);
     if (c.moveto) {
         EXPECT_LT(midway, 2 + 0.1f * 10) << "easeInExpo: hardly moved halfway through, got y " << midway;
-        EXPECT_TRUE(Near(Position("Slab"), {5, 12, 9})) << "expected the slab raised to y 12 only, got "
-                                                          << Text(Position("Slab"));
+        EXPECT_TRUE(Near(Position("Slab"), {5, 12, 9}))
+            << "expected the slab raised to y 12 only, got " << Text(Position("Slab"));
     } else {
         EXPECT_TRUE(Near(Position("Slab"), {5, 2, 9})) << "the slab moved: " << Text(Position("Slab"));
     }

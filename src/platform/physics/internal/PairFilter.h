@@ -19,7 +19,8 @@ enum : int {
     kGroupTrigger = 8,
     kGroupSensor = 16,
 };
-inline constexpr int kMaskDynamic = kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupTrigger | kGroupSensor;
+inline constexpr int kMaskDynamic =
+    kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupTrigger | kGroupSensor;
 inline constexpr int kMaskStatic = kGroupDynamic;
 inline constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger | kGroupSensor;
 inline constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic | kGroupSensor;
