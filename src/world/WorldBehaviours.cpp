@@ -4,6 +4,7 @@
 #include "world/BridgeAnimation.h"
 #include "world/LevelManager.h"
 #include "world/PlaneCrashManager.h"
+#include "world/SetPieceBehaviours.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void RegisterWorldBehaviours() {
     registry.Register<LevelManager>("LevelManager");
     registry.Register<PlaneCrashManager>("PlaneCrashManager");
     registry.Register<BridgeAnimation>("BridgeAnimation");
+    RegisterSetPieces();
 }
 
 } // namespace game

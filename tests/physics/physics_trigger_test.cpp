@@ -102,7 +102,7 @@ TEST_F(PhysicsTriggerTest, DisablingTheTriggerInsideItsOwnHookIsSafe) {
     EXPECT_EQ(gate->Count("TriggerEnter:A"), 2) << "enabled again, the overlap is new";
 }
 
-TEST_F(PhysicsTriggerTest, TriggersIgnoreEachOtherStaticSceneryAndTheirOwnBody) {
+TEST_F(PhysicsTriggerTest, FreeTriggersIgnoreEachOtherSensorsIgnoreStaticSceneryAndTheirOwnBody) {
     ContactLog* gate = Gate();
     GameObject* other = Make("OtherTrigger", {1, 0, 0});
     Box(other, {2, 2, 2}, true);
@@ -123,8 +123,10 @@ TEST_F(PhysicsTriggerTest, TriggersIgnoreEachOtherStaticSceneryAndTheirOwnBody) 
     // The sensor rides with the ship into the gate: that one it reports.
     ship->GetComponent<Rigidbody>()->SetVelocity({-10, 0, 0});
     Steps(120);
-    EXPECT_EQ(sensorLog->Count("TriggerEnter:Gate"), 0) << "triggers never meet triggers";
+    EXPECT_EQ(sensorLog->Count("TriggerEnter:Gate"), 1) << "a sensor meets free-standing triggers";
+    EXPECT_EQ(gate->Count("TriggerEnter:Sensor"), 1);
     EXPECT_EQ(gate->Count("TriggerEnter:Ship"), 1) << "the ship's hull enters the gate";
+    EXPECT_EQ(gate->Count("TriggerEnter:OtherTrigger"), 0) << "free-standing triggers never meet";
     EXPECT_EQ(sensorLog->Count("TriggerEnter:Rock"), 0) << "triggers never meet static scenery";
     EXPECT_LT(ship->transform().position().x, 1.2f) << "the hull itself stopped at the rock";
     EXPECT_EQ(sensor->GetComponent<Collider>()->attachedRigidbody(), ship->GetComponent<Rigidbody>());
@@ -145,7 +147,7 @@ TEST_F(PhysicsTriggerTest, ATriggerOnABodyReportsTheBodiesItSweeps) {
     Body(fish, 1, false);
     Steps(42); // the net reaches the fish at step 39; the hull would at step 46
     EXPECT_EQ(netLog->Count("TriggerEnter:Fish"), 1);
-    EXPECT_EQ(shipLog->Count("TriggerEnter:Fish"), 1) << "the body's object hears its trigger";
+    EXPECT_EQ(shipLog->Count("TriggerEnter:Fish"), 0) << "a sensor's hooks go to its own object only";
 }
 
 } // namespace

@@ -1,7 +1,15 @@
 // Base of the shapes that collide. A collider belongs to the nearest enabled Rigidbody on its
 // object or its parents (several colliders make one compound body); without one it is static
-// scenery. Triggers report overlaps (OnTrigger…) and push nothing. Shapes are scaled by the
-// object's lossy scale and follow their fields: a change is picked up at the next step.
+// scenery. Shapes are scaled by the object's lossy scale and follow their fields: a change is
+// picked up at the next step.
+//
+// Triggers report overlaps (OnTrigger…) and push nothing. A free-standing trigger (no body owns
+// it) reports bodies, and sensors: triggers riding on a body, such as a part of a vehicle that
+// must set off volumes under its own name and tag. A sensor reports bodies other than its own
+// and free-standing triggers, never other sensors or static scenery. Each side's hooks go to the
+// components of the object of the collider that touched, plus the object of its body, except
+// that a sensor's hooks go to the sensor's own object only: a vehicle hears its hull's overlaps
+// once, and its parts' overlaps on the parts.
 #pragma once
 
 #include <cstdint>

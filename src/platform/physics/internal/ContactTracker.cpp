@@ -118,11 +118,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         if (!Alive(o0) || !Alive(o1)) {
             continue;
         }
-        const bool t0 = IsTrigger(o0), t1 = IsTrigger(o1);
-        if (t0 && t1) {
-            continue;
-        }
-        if (t0 || t1) {
+        if (IsTrigger(o0) || IsTrigger(o1)) {
             AddTrigger(*m, o0, o1);
         } else {
             AddCollision(*m, o0, o1);
@@ -143,7 +139,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     std::stable_sort(triggers_.begin(), triggers_.end());
     triggers_.erase(std::unique(triggers_.begin(), triggers_.end(),
                                 [](const TriggerPair& x, const TriggerPair& y) {
-                                    return x.keyTrigger == y.keyTrigger && x.keyBody == y.keyBody;
+                                    return x.keyTrigger == y.keyTrigger && x.keyVisitor == y.keyVisitor;
                                 }),
                     triggers_.end());
 }
@@ -185,12 +181,22 @@ void ContactTracker::AddCollision(const btPersistentManifold& m, SimObject* o0, 
 void ContactTracker::AddTrigger(const btPersistentManifold& m, SimObject* o0, SimObject* o1) {
     SimObject* t = IsTrigger(o0) ? o0 : o1;
     SimObject* other = t == o0 ? o1 : o0;
-    if (other->kind != SimObject::Kind::Body) {
+    if (IsTrigger(other)) {
+        // Two trigger volumes meet only as a free-standing one and a sensor; the free one is
+        // the pair's trigger, the sensor its visitor.
+        const bool riding0 = static_cast<ColliderRecord*>(t)->body != nullptr;
+        const bool riding1 = static_cast<ColliderRecord*>(other)->body != nullptr;
+        if (riding0 == riding1) {
+            return;
+        }
+        if (riding0) {
+            std::swap(t, other);
+        }
+    } else if (other->kind != SimObject::Kind::Body) {
         return;
     }
     auto* trigger = static_cast<ColliderRecord*>(t);
-    auto* body = static_cast<BodyRecord*>(other);
-    if (trigger->body == body) {
+    if (trigger->body == other) {
         return;
     }
     for (int j = 0; j < m.getNumContacts(); ++j) {
@@ -198,7 +204,7 @@ void ContactTracker::AddTrigger(const btPersistentManifold& m, SimObject* o0, Si
         if (pt.getDistance() < 0) {
             int index = other == o0 ? pt.m_index0 : pt.m_index1;
             triggers_.push_back(
-                {t->handle.Key(), other->handle.Key(), trigger, body, ChildCollider(body, index)});
+                {t->handle.Key(), other->handle.Key(), trigger, other, ChildCollider(other, index)});
             return;
         }
     }
@@ -281,23 +287,25 @@ void ContactTracker::DeliverCollision(Phase phase, const CollisionPair& p) {
 
 void ContactTracker::DeliverTrigger(Phase phase, const TriggerPair& p) {
     for (int side = 0; side < 2; ++side) {
-        if (!Alive(p.trigger) || !Alive(p.body)) {
+        if (!Alive(p.trigger) || !Alive(p.visitor)) {
             return;
         }
-        ColliderRecord* bodyCollider = LiveCollider(p.other, p.body);
+        ColliderRecord* bodyCollider = LiveCollider(p.other, p.visitor);
         if (!bodyCollider) {
             return;
         }
+        // A sensor speaks for its own object only: the body it rides on hears its own
+        // colliders' contacts, not the sensor's as well.
         Collider* other;
         GameObject *first, *second;
         if (side == 0) {
             other = bodyCollider->component;
             first = ObjectOf(p.trigger);
-            second = p.trigger->body ? ObjectOf(p.trigger->body) : nullptr;
+            second = nullptr;
         } else {
             other = p.trigger->component;
             first = ObjectOf(bodyCollider);
-            second = ObjectOf(p.body);
+            second = ObjectOf(p.visitor);
         }
         CallHooks(first, second, [&](Component& target) {
             if (!Alive(p.trigger) || !Alive(bodyCollider)) {
@@ -333,7 +341,7 @@ void ContactTracker::Forget(const SimObject* record) {
     }
     lastTriggers_.erase(
         std::remove_if(lastTriggers_.begin(), lastTriggers_.end(),
-                       [record](const TriggerPair& p) { return p.trigger == record || p.body == record; }),
+                       [record](const TriggerPair& p) { return p.trigger == record || p.visitor == record; }),
         lastTriggers_.end());
     for (auto& p : lastTriggers_) {
         if (p.other == record) {

@@ -1,6 +1,7 @@
 // Turns Bullet's contact manifolds into the engine's contact hooks. After each step it collects
 // the touching pairs (collisions: points within a small offset; triggers: a point of negative
-// distance between a trigger and a body), compares them with the last step's, and calls
+// distance between a trigger and a body, or between a free-standing trigger and a sensor riding
+// on a body), compares them with the last step's, and calls
 // Enter, Stay and Exit in the order of the pairs' component handles, so that runs repeat.
 // Pairs are copied out of Bullet before any hook runs; a side whose component left (now or in
 // an earlier hook) is skipped, and a pair naming a freed record is forgotten without an Exit.
@@ -43,13 +44,14 @@ private:
             return keyA != o.keyA ? keyA < o.keyA : keyB < o.keyB;
         }
     };
+    // A trigger and what overlaps it: a body, or a sensor when the trigger is free-standing.
     struct TriggerPair {
-        uint64_t keyTrigger, keyBody;
+        uint64_t keyTrigger, keyVisitor;
         ColliderRecord* trigger;
-        BodyRecord* body;
-        ColliderRecord* other; // the body's collider that touched the trigger
+        SimObject* visitor;
+        ColliderRecord* other; // the visitor's collider that touched the trigger (a sensor itself)
         bool operator<(const TriggerPair& o) const {
-            return keyTrigger != o.keyTrigger ? keyTrigger < o.keyTrigger : keyBody < o.keyBody;
+            return keyTrigger != o.keyTrigger ? keyTrigger < o.keyTrigger : keyVisitor < o.keyVisitor;
         }
     };
     enum class Phase { Enter, Stay, Exit };

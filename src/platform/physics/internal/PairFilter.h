@@ -1,6 +1,7 @@
-// Decides which broadphase pairs Bullet looks at: the kind masks (triggers never meet triggers
-// or static scenery, static scenery never meets static scenery), the layer collision matrix,
-// and a trigger riding on a body never overlapping its own body.
+// Decides which broadphase pairs Bullet looks at: the kind masks (free trigger volumes meet
+// bodies and sensors, sensors meet bodies and free trigger volumes, neither meets static scenery
+// or its own kind, static scenery never meets static scenery), the layer collision matrix, and
+// a sensor never overlapping its own body.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +10,21 @@
 
 namespace platform::physics_internal {
 
-// Collision filter groups, one bit per kind of object.
+// Collision filter groups, one bit per kind of object. A trigger is free-standing when no body
+// owns it, a sensor when it rides on a body.
 enum : int {
     kGroupDynamic = 1,
     kGroupStatic = 2,
     kGroupKinematic = 4,
     kGroupTrigger = 8,
+    kGroupSensor = 16,
 };
-inline constexpr int kMaskDynamic = kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupTrigger;
+inline constexpr int kMaskDynamic =
+    kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupTrigger | kGroupSensor;
 inline constexpr int kMaskStatic = kGroupDynamic;
-inline constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
-inline constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic;
+inline constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger | kGroupSensor;
+inline constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic | kGroupSensor;
+inline constexpr int kMaskSensor = kGroupDynamic | kGroupKinematic | kGroupTrigger;
 
 struct LayerMatrix {
     uint32_t collides[32]; // bit b of collides[a]: layers a and b meet

@@ -489,8 +489,9 @@ void PhysicsWorld::RebuildStandalone(ColliderRecord& c) {
     o.setWorldTransform(x);
     o.setInterpolationWorldTransform(x);
     c.layer = ReadLayer(c.component->gameObject(), c);
-    world_->addCollisionObject(&o, c.trigger ? kGroupTrigger : kGroupStatic,
-                               c.trigger ? kMaskTrigger : kMaskStatic);
+    const int group = !c.trigger ? kGroupStatic : riding ? kGroupSensor : kGroupTrigger;
+    const int mask = !c.trigger ? kMaskStatic : riding ? kMaskSensor : kMaskTrigger;
+    world_->addCollisionObject(&o, group, mask);
     // Scenery sleeps, so Bullet does not refresh its bounds every step.
     o.forceActivationState(riding ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.inWorld = true;
