@@ -411,9 +411,9 @@ private:
         p.popUp = Make("PopUp", hudObject)->AddComponent<platform::Animator>();
         platform::AnimState hidden, shown;
         hidden.name = "Hidden";
-        hidden.transitions.push_back({"Shown", "down"});
+        hidden.transitions.push_back({.to = "Shown", .trigger = "down"});
         shown.name = "Shown";
-        shown.transitions.push_back({"Hidden", "up"});
+        shown.transitions.push_back({.to = "Hidden", .trigger = "up"});
         p.popUp->states = {hidden, shown};
 
         auto* hud = hudObject->AddComponent<game::IngameUiManager>();

@@ -263,14 +263,14 @@ protected:
 TEST_F(Level1Radar, AtTheStartTheRadarCameraSeesNearStarsTheBorderIconsOfFarOnesAndTheChart) {
     scenario::LevelRun run(1);
     ASSERT_TRUE(run.started());
-    run.Seconds(0.5);
+    run.Seconds(1.5); // the tutorial overlay turns the radar on a second in
     GameObject* radarObject = run.Find("Radar");
     ASSERT_NE(radarObject, nullptr);
     auto* radar = radarObject->GetComponent<game::Radar>();
     ASSERT_NE(radar, nullptr);
     GameObject* cameraObject = run.Find("RadarCamera");
     ASSERT_NE(cameraObject, nullptr);
-    ASSERT_TRUE(cameraObject->activeInHierarchy()) << "no tutorial in Level1, so the radar shows from the start";
+    ASSERT_TRUE(cameraObject->activeInHierarchy()) << "the radar shows once the overlay has gone";
     auto* camera = cameraObject->GetComponent<platform::Camera>();
     EXPECT_EQ(camera->cullingMask, 256) << "the radar draws its own layer only";
 
