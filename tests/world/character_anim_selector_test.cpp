@@ -3,6 +3,8 @@
 // copies behind SetAllStateFinalCondition, and the order of the writes.
 #include "platform/anim/Animator.h"
 #include "platform/reflect/TypeInfo.h"
+#include "platform/scene/Objects.h"
+#include "support/ContentAssets.h"
 #include "world/AmbientTestSupport.h"
 #include "world/CharacterAnimSelector.h"
 
@@ -136,6 +138,66 @@ TEST(CharacterAnimSelector, WithoutAnAnimatorItSaysSo) {
     scene.Make("Statue")->AddComponent<CharacterAnimSelector>()->isCharaterAnimationEnable = true;
     scene.Frames(2);
     EXPECT_NE(ambienttest::Problems().find("Statue: CharacterAnimSelector: no Animator"), std::string::npos);
+}
+
+// The shipped characters: every pose flag leads its Animator into a pose of that name that
+// moves some joint well away from standing idle, and shows the phone or gun only where the
+// pose holds one.
+TEST(CharacterContent, EveryPoseFlagShowsItsOwnPose) {
+    ambienttest::AmbientScene scene;
+    ASSERT_TRUE(scene.engine.OpenContent(TIDEWAY_SOURCE_CONTENT));
+    testing_support::RegisterAssetsOnce(scene.engine);
+    const char* joints[] = {"Hips",
+                            "Hips/Torso",
+                            "Hips/Torso/Head",
+                            "Hips/Torso/ArmL",
+                            "Hips/Torso/ArmL/ForearmL",
+                            "Hips/Torso/ArmR",
+                            "Hips/Torso/ArmR/ForearmR",
+                            "Hips/LegL",
+                            "Hips/LegL/ShinL",
+                            "Hips/LegR",
+                            "Hips/LegR/ShinR"};
+    for (const char* variant : {"Character", "CharacterSailor", "CharacterTourist", "CharacterWorker"}) {
+        platform::GameObject* original = platform::LoadTemplate(variant);
+        ASSERT_NE(original, nullptr) << variant << ": " << ambienttest::Problems();
+        std::vector<platform::Quat> idle;
+        platform::GameObject* still = platform::Instantiate(*original);
+        scene.Frames(10);
+        ASSERT_EQ(still->GetComponent<Animator>()->CurrentState(), "Idle") << variant;
+        for (const char* j : joints) {
+            idle.push_back(still->transform().Find(j)->localRotation());
+        }
+        const float idleHips = still->transform().Find("Hips")->localPosition().y;
+        platform::Destroy(still);
+        for (const CharacterAnimSelector::Pose& pose : CharacterAnimSelector::Poses()) {
+            const std::string name = pose.parameter;
+            if (name == "Idle") {
+                continue;
+            }
+            SCOPED_TRACE(std::string(variant) + " " + name);
+            platform::GameObject* person = platform::Instantiate(*original);
+            auto* selector = person->GetComponent<CharacterAnimSelector>();
+            selector->*pose.flag = true;
+            selector->SetEnabled(false);
+            selector->SetEnabled(true);
+            scene.Frames(20);
+            EXPECT_EQ(person->GetComponent<Animator>()->CurrentState(), name);
+            float moved = std::abs(person->transform().Find("Hips")->localPosition().y - idleHips) * 100;
+            for (size_t i = 0; i < idle.size(); ++i) {
+                moved = std::max(moved, platform::Quat::Angle(
+                                            person->transform().Find(joints[i])->localRotation(), idle[i]));
+            }
+            EXPECT_GT(moved, 20) << "expected a joint at least 20 degrees (or the hips 20 cm) from idle";
+            const bool phone = name == "TalkingOnPhone", gun = name == "WithGun" || name == "Shoot";
+            EXPECT_EQ(person->transform().Find("Hips/Torso/ArmR/ForearmR/Phone")->gameObject().activeSelf(),
+                      phone);
+            EXPECT_EQ(person->transform().Find("Hips/Torso/ArmR/ForearmR/Gun")->gameObject().activeSelf(),
+                      gun);
+            platform::Destroy(person);
+        }
+    }
+    EXPECT_EQ(ambienttest::Problems(), "");
 }
 
 } // namespace
