@@ -17,6 +17,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "ship/HullGenerator.h"
+#include "world/FPSDisplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,9 @@ int App::Init(int argc, char** argv) {
         std::fprintf(stderr, "tideway: scene \"%s\" could not be entered\n", scene.c_str());
         return 1;
     }
+    if (options_.showFps) {
+        ShowFrameTime();
+    }
     clock.Lap("scene");
     platform::LogInfo(clock.Summary());
     if (options_.driver) {
@@ -127,6 +131,12 @@ std::string App::StartLevel(int number) {
     // What level selection does before the loading screen: the level scenes read the number.
     game::LevelSelectionScript::StoreLevel(number);
     return "Level" + std::to_string(number);
+}
+
+void App::ShowFrameTime() {
+    platform::GameObject* readout = engine_->world().Create("FPSDisplay");
+    readout->AddComponent<game::FPSDisplay>();
+    engine_->world().MarkSurvivesLoad(*readout);
 }
 
 bool App::OpenDesktop() {

@@ -43,6 +43,8 @@ public:
 private:
     // Sets the level number as level selection would; returns the level's scene name.
     static std::string StartLevel(int number);
+    // Puts a frame-time read-out on screen that stays through every scene change.
+    void ShowFrameTime();
     std::unique_ptr<platform::PrefStore> MakePrefStore() const;
     float PixelRatioCap();
     std::unique_ptr<Driver> MakeDriver();

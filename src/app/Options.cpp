@@ -38,7 +38,8 @@ const char* UsageText() {
            "       tideway [--headless] --level N   (plays level N directly)\n"
            "       tideway --headless [--scene NAME] [--seconds S] [--fps N] [--screen WxH]\n"
            "       tideway [--headless] --driver   (JSON requests on stdin, one answer per line on stdout)\n"
-           "       tideway --scene NAME --seconds S --screenshot FILE.png [--size WxH]\n";
+           "       tideway --scene NAME --seconds S --screenshot FILE.png [--size WxH]\n"
+           "       any of them with --show-fps: the frame time in the top left corner\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -60,6 +61,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.fullscreen = true;
         } else if (a == "--windowed") {
             o.fullscreen = false;
+        } else if (a == "--show-fps") {
+            o.showFps = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {

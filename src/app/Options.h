@@ -21,6 +21,7 @@ struct Options {
     bool fullscreen = true;
     bool sizeGiven = false;
     bool help = false;
+    bool showFps = false;      // a frame-time read-out over every scene
 };
 
 // Parses argv; nullopt with `error` set for bad options.

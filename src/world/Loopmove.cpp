@@ -1,5 +1,10 @@
 #include "world/Loopmove.h"
 
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+
 namespace game {
 
 using namespace platform;
@@ -14,7 +19,126 @@ void Loopmove::Reflect(Registrar<Loopmove>& r) {
 
 void Loopmove::Start() {
     targetwaypoint = 0;
-    SetEnabled(false);
+    body_ = GetComponent<Rigidbody>();
+    for (size_t i = 0; i < waypoints.size(); ++i) {
+        if (!waypoints[i]) {
+            LogError(World::PathOf(gameObject()) + ": Loopmove: waypoints[" + std::to_string(i) +
+                     "] names no object; the mover stands still");
+            broken_ = true;
+        }
+    }
+    if (waypoints.empty()) {
+        LogError(World::PathOf(gameObject()) + ": Loopmove: no waypoints; the mover stands still");
+        broken_ = true;
+    }
+}
+
+Transform* Loopmove::Waypoint(int index) const {
+    return index >= 0 && index < static_cast<int>(waypoints.size())
+               ? waypoints[static_cast<size_t>(index)].get()
+               : nullptr;
+}
+
+bool Loopmove::MovesWithPhysics() const {
+    const Rigidbody* b = body_.get();
+    return b && b->isKinematic && b->isActiveAndEnabled();
+}
+
+void Loopmove::Update() {
+    if (!MovesWithPhysics()) {
+        Advance();
+    }
+}
+
+void Loopmove::FixedUpdate() {
+    if (MovesWithPhysics()) {
+        Advance();
+    }
+}
+
+void Loopmove::Advance() {
+    const int count = static_cast<int>(waypoints.size());
+    if (count == 0 || broken_) {
+        return;
+    }
+    if (targetwaypoint < 0 || targetwaypoint >= count) {
+        targetwaypoint = 0; // set out of range from outside (the driver, a data override)
+    }
+    Transform* target = Waypoint(targetwaypoint);
+    if (!target) {
+        return;
+    }
+    const Vec3 position = transform().position();
+    if (Vec3::Distance(position, target->position()) <= waypointRadius) {
+        if (++targetwaypoint >= count) {
+            targetwaypoint = 0;
+            if (!loop) {
+                SetEnabled(false);
+            }
+        }
+        target = Waypoint(targetwaypoint);
+        if (!target) {
+            return;
+        }
+    }
+    const Vec3 goal = target->position();
+    const Vec3 toGoal = goal - position;
+    const float distance = toGoal.Magnitude();
+    const float step = speed * Time::deltaTime();
+    if (distance <= step || distance == 0) {
+        MoveTo(goal);
+    } else {
+        MoveTo(position + toGoal * (step / distance));
+    }
+}
+
+void Loopmove::MoveTo(Vec3 position) {
+    transform().SetPosition(position);
+    if (MovesWithPhysics()) {
+        body_->MovePosition(position);
+    }
+}
+
+void Loopmove::OnCollisionStay(const Collision& collision) {
+    GameObject* other = collision.gameObject;
+    if (!other || !other->CompareTag("Player")) {
+        return;
+    }
+    Transform* rig = transform().parent();
+    if (other->transform().parent() != rig) {
+        other->transform().SetParent(rig, true);
+    }
+    if (std::none_of(carried_.begin(), carried_.end(),
+                     [&](const Ref<GameObject>& c) { return c.get() == other; })) {
+        carried_.push_back(other);
+    }
+}
+
+void Loopmove::OnCollisionExit(const Collision& collision) {
+    if (GameObject* other = collision.gameObject; other && other->CompareTag("Player")) {
+        Release(*other);
+    }
+}
+
+void Loopmove::OnDisable() {
+    // Switched off, it hears no more contacts: let go now rather than hold a body for ever.
+    std::vector<Ref<GameObject>> carried;
+    carried.swap(carried_);
+    for (const Ref<GameObject>& c : carried) {
+        if (GameObject* o = c.get()) {
+            Release(*o);
+        }
+    }
+}
+
+void Loopmove::Release(GameObject& carried) {
+    carried_.erase(std::remove_if(carried_.begin(), carried_.end(),
+                                  [&](const Ref<GameObject>& c) { return !c || c.get() == &carried; }),
+                   carried_.end());
+    // Only from under this rig: something else may have taken the body over meanwhile.
+    if (carried.transform().parent() == transform().parent()) {
+        carried.transform().SetParent(nullptr, true);
+    }
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "world/WorldBehaviours.h"
 
 #include "platform/reflect/TypeRegistry.h"
+#include "world/AmbientBehaviours.h"
 #include "world/BridgeAnimation.h"
 #include "world/LevelManager.h"
 #include "world/PlaneCrashManager.h"
@@ -14,6 +15,7 @@ void RegisterWorldBehaviours() {
     registry.Register<PlaneCrashManager>("PlaneCrashManager");
     registry.Register<BridgeAnimation>("BridgeAnimation");
     RegisterSetPieces();
+    RegisterAmbientBehaviours();
 }
 
 } // namespace game

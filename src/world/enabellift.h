@@ -1,10 +1,12 @@
-// Starts a lift: when the vehicle's "front wheel" or "rear wheel" enters this trigger volume,
-// the Loopmove on `Liftbase` (which holds itself still from its first frame) is enabled.
+// Starts a lift: it holds the Loopmove on `Liftbase` still from its own first frame, and enables
+// it when the vehicle's "front wheel" or "rear wheel" enters this trigger volume.
 #pragma once
 
 #include "platform/Behaviours.h"
 
 namespace game {
+
+class Loopmove;
 
 class enabellift : public platform::Behaviour {
 public:
@@ -12,7 +14,11 @@ public:
 
     static void Reflect(platform::Registrar<enabellift>& r);
 
+    void Start() override;
     void OnTriggerEnter(platform::Collider& other) override;
+
+private:
+    Loopmove* Mover(bool warn);
 };
 
 } // namespace game

@@ -170,6 +170,68 @@ TEST(AnimPoses, ABoolSwitchesPosesAndColours) {
     EXPECT_TRUE(sad->activeSelf());
 }
 
+// A waving arm: "rotation" keys are local Euler angles, each eased on its own, so a swing
+// through more than half a turn goes the long way as written; a looping clip starts over.
+TEST(AnimPoses, RotationTracksTurnPartsAngleByAngle) {
+    platform::RegisterAnimComponents();
+    json states = {
+        {{"name", "Wave"},
+         {"loop", true},
+         {"tracks",
+          {Track("Arm", "rotation", {Key(0, {0, 0, 0}), Key(1, {0, 90, 270}), Key(2, {0, 0, 0})}),
+           Track("Head", "rotation", {Key(0, {-20, 0, 0})})}}},
+        {{"name", "Still"}, {"tracks", {Track("Arm", "rotation", {Key(0, {10, 20, 30})})}}}};
+    json scene = {{"objects",
+                   {{{"name", "Sailor"},
+                     {"components", {{{"type", "Animator"}, {"states", states}}}},
+                     {"children", {{{"name", "Arm"}}, {{"name", "Head"}}}}}}}};
+    platform::Engine engine;
+    ASSERT_TRUE(engine.LoadSceneJson(scene, "Wave")) << engine.LastLoadError();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.Frame(1.0 / 60);
+        }
+    };
+    frames(1);
+    platform::Transform& arm = engine.world().FindPath("Sailor/Arm")->transform();
+    platform::Transform& head = engine.world().FindPath("Sailor/Head")->transform();
+    auto near = [](platform::Quat actual, platform::Vec3 euler) {
+        float off = platform::Quat::Angle(actual, platform::Quat::Euler(euler));
+        return ::testing::AssertionResult(off < 0.05f)
+               << "expected Euler (" << euler.x << ", " << euler.y << ", " << euler.z << "), " << off
+               << " degrees off";
+    };
+    EXPECT_TRUE(near(head.localRotation(), {-20, 0, 0}));
+    frames(29); // half way to the middle key (the first frame counted too)
+    EXPECT_TRUE(near(arm.localRotation(), {0, 45, 135})) << "each angle half way, z the long way round";
+    frames(30);
+    EXPECT_TRUE(near(arm.localRotation(), {0, 90, 270}));
+    frames(60);
+    EXPECT_TRUE(near(arm.localRotation(), {0, 0, 0})) << "the end of the loop";
+    frames(30);
+    EXPECT_TRUE(near(arm.localRotation(), {0, 45, 135})) << "and round again";
+
+    auto* animator = engine.world().FindPath("Sailor")->GetComponent<Animator>();
+    ASSERT_TRUE(animator->Play("Still"));
+    EXPECT_TRUE(near(arm.localRotation(), {10, 20, 30})) << "a new state shows its first frame at once";
+}
+
+TEST(AnimErrors, RotationKeysNeedThreeAngles) {
+    platform::RegisterAnimComponents();
+    json states = {{{"name", "A"}, {"tracks", {Track("", "rotation", {Key(0, {1, 2})})}}}};
+    json scene = {
+        {"objects", {{{"name", "Thing"}, {"components", {{{"type", "Animator"}, {"states", states}}}}}}}};
+    platform::Engine engine;
+    platform::TakeLoggedProblems();
+    ASSERT_TRUE(engine.LoadSceneJson(scene, "Broken")) << engine.LastLoadError();
+    engine.Frame(1.0 / 60);
+    std::string log;
+    for (const auto& line : platform::TakeLoggedProblems()) {
+        log += line.text + "\n";
+    }
+    EXPECT_NE(log.find("track 0 (rotation): key 0: expected [x, y, z] in degrees"), std::string::npos) << log;
+}
+
 TEST(AnimErrors, MistakesAreLoggedWithTheStateAndTrackAndLeftOut) {
     platform::RegisterAnimComponents();
     json states = {{{"name", "A"},

@@ -158,4 +158,25 @@ TEST_F(DriverSession, StartsInTheSceneItIsGivenOrTheStartUpScene) {
     }
 }
 
+TEST_F(DriverSession, ShowFpsKeepsAFrameTimeReadOutThroughSceneChanges) {
+    for (bool shown : {true, false}) {
+        auto answers =
+            Run({{{"cmd", "load"}, {"scene", "Menu"}},
+                 {{"cmd", "find"}, {"path", "FPSDisplay"}},
+                 {{"cmd", "load"}, {"scene", "Harbour"}},
+                 {{"cmd", "timescale"}, {"value", 0}},
+                 {{"cmd", "advance"}, {"frames", 30}},
+                 {{"cmd", "get"}, {"path", "FPSDisplay"}, {"component", "FPSDisplay"}, {"field", "deltaTime"}}},
+                shown ? "--show-fps" : "");
+        ASSERT_EQ(answers.size(), 6u);
+        EXPECT_EQ(answers[1]["exists"], shown) << (shown ? "expected the read-out with --show-fps" : "none by default");
+        if (shown) {
+            EXPECT_NEAR(answers[5]["value"].get<double>(), 1.0 / 60, 0.002)
+                << "still measuring in the next scene, with game time stopped";
+        } else {
+            EXPECT_EQ(answers[5]["ok"], false);
+        }
+    }
+}
+
 } // namespace

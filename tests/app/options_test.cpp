@@ -36,4 +36,15 @@ TEST(Options, BadLevelsAreRefused) {
     }
 }
 
+TEST(Options, ShowFpsIsASwitchBesideTheHeadlessFrameRate) {
+    std::string error;
+    auto o = Parse({"--headless", "--fps", "30", "--show-fps"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->showFps);
+    EXPECT_EQ(o->fps, 30);
+    auto plain = Parse({"--headless"}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->showFps) << "no read-out unless asked for";
+}
+
 } // namespace

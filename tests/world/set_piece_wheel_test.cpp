@@ -25,7 +25,6 @@ void PrintTo(const WheelCase& c, std::ostream* os) {
 class SetPieceWheels : public ::testing::TestWithParam<WheelCase>, public SetPieceScene {
 protected:
     void SetUp() override {
-        platform::TypeRegistry::Global().Register<game::Loopmove>("Loopmove");
         Json lift = Plain("Lift", {0, 0, 0});
         lift["components"] = {{{"type", "Loopmove"}, {"waypoints", {"Stop0", "Stop1"}}, {"loop", true}}};
         Load({Volume("Slider", kVolume,

@@ -28,6 +28,8 @@ std::string CheckValue(AnimProperty p, const AnimValue& v) {
         return !v.isFlag && (v.count == 3 || v.count == 4) ? "" : "expected [r, g, b] or [r, g, b, a]";
     case AnimProperty::Active:
         return v.isFlag ? "" : "expected true or false";
+    case AnimProperty::Rotation:
+        return !v.isFlag && v.count == 3 ? "" : "expected [x, y, z] in degrees";
     }
     return "unknown property";
 }
@@ -353,6 +355,9 @@ void Animator::Apply(float time) {
             if (target->activeSelf() != (value.v[0] != 0)) {
                 target->SetActive(value.v[0] != 0);
             }
+            break;
+        case AnimProperty::Rotation:
+            tr.SetLocalEulerAngles({value.v[0], value.v[1], value.v[2]});
             break;
         }
     }

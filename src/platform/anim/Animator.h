@@ -16,9 +16,10 @@
 //
 // Tracks animate one property of the object at `target` (a path below the animator's object,
 // "" for the object itself): "position" (local position, [x, y] keeps z), "scale" ([x, y],
-// [x, y, z] or one number for all), "color" (of the object's Image or Text, [r, g, b(, a)])
-// or "active" (true/false; switches at each key). Between keys values follow `ease` (the
-// tween curve names). A state's clip lasts until its last key (or `duration`), then holds its
+// [x, y, z] or one number for all), "rotation" (local Euler angles in degrees, [x, y, z];
+// each angle is eased on its own, so 0 → 270 turns three quarters, not back a quarter),
+// "color" (of the object's Image or Text, [r, g, b(, a)]) or "active" (true/false; switches
+// at each key). Between keys values follow `ease` (the tween curve names). A state's clip lasts until its last key (or `duration`), then holds its
 // end values and stops writing them, or starts over with `loop`.
 //
 // Transitions: "trigger" (set by SetTrigger, used up when taken; kept until a transition takes

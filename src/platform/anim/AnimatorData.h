@@ -10,7 +10,7 @@
 
 namespace platform {
 
-enum class AnimProperty { Position, Scale, Color, Active };
+enum class AnimProperty { Position, Scale, Color, Active, Rotation };
 
 struct AnimKey {
     float time = 0;
@@ -76,7 +76,7 @@ struct AnimBool {
 
 template <> struct platform::EnumNames<platform::AnimProperty> {
     static const std::vector<std::string>& Get() {
-        static const std::vector<std::string> names = {"position", "scale", "color", "active"};
+        static const std::vector<std::string> names = {"position", "scale", "color", "active", "rotation"};
         return names;
     }
 };
