@@ -1,6 +1,7 @@
 #include "world/WorldBehaviours.h"
 
 #include "platform/reflect/TypeRegistry.h"
+#include "world/AutoRotator.h"
 #include "world/BridgeAnimation.h"
 #include "world/LevelManager.h"
 #include "world/PlaneCrashManager.h"
@@ -12,6 +13,7 @@ void RegisterWorldBehaviours() {
     registry.Register<LevelManager>("LevelManager");
     registry.Register<PlaneCrashManager>("PlaneCrashManager");
     registry.Register<BridgeAnimation>("BridgeAnimation");
+    registry.Register<AutoRotator>("AutoRotator");
 }
 
 } // namespace game
