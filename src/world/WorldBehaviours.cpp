@@ -4,7 +4,10 @@
 #include "world/AutoRotator.h"
 #include "world/BridgeAnimation.h"
 #include "world/LevelManager.h"
+#include "world/LightningFlash.h"
 #include "world/PlaneCrashManager.h"
+#include "world/ScreenRain.h"
+#include "world/StormLook.h"
 
 namespace game {
 
@@ -14,6 +17,9 @@ void RegisterWorldBehaviours() {
     registry.Register<PlaneCrashManager>("PlaneCrashManager");
     registry.Register<BridgeAnimation>("BridgeAnimation");
     registry.Register<AutoRotator>("AutoRotator");
+    registry.Register<LightningFlash>("LightningFlash");
+    registry.Register<StormLook>("StormLook");
+    registry.Register<ScreenRain>("ScreenRain");
 }
 
 } // namespace game
