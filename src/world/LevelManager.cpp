@@ -69,7 +69,8 @@ void LevelManager::StormTideOn() {
         .setOnUpdate("ingameScoreDisplay");
     if (SoundManager* sounds = SoundManager::instance.get()) {
         AudioSource* voice = sounds->OtherSoundSrc.get();
-        if (voice && !sounds->otherVoiceClips.empty()) {
+        // A level without a storm voice-over leaves the source quiet.
+        if (voice && !sounds->otherVoiceClips.empty() && sounds->otherVoiceClips[0].get()) {
             voice->clip = sounds->otherVoiceClips[0];
             voice->Play();
         }

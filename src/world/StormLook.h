@@ -30,7 +30,7 @@ public:
     platform::Color stormSeaDeep{0.02f, 0.06f, 0.08f, 1};
     platform::Color stormSeaShallow{0.13f, 0.2f, 0.22f, 1};
     platform::Color flashColor{0.78f, 0.85f, 1, 1}; // the light a flash adds
-    float flashStrength = 0.8f;
+    float flashStrength = 0.45f;
 
     static void Reflect(platform::Registrar<StormLook>& r);
 
