@@ -6,6 +6,7 @@
 #include "level_ui/LevelUiBehaviours.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/anim/AnimComponents.h"
+#include "platform/motion/MotionComponents.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/water/WaterRegistration.h"
 #include "ship/ControlBehaviours.h"
@@ -23,6 +24,7 @@ void RegisterGameBehaviours() {
     platform::RegisterAnimComponents();
     platform::RegisterPhysicsComponents();
     platform::RegisterWaterComponents();
+    platform::RegisterMotionComponents();
     game::RegisterCoreBehaviours();
     game::RegisterShipBehaviours();
     game::RegisterControlBehaviours();

@@ -2,10 +2,14 @@
 
 #include "platform/reflect/TypeRegistry.h"
 #include "world/AmbientBehaviours.h"
+#include "world/AutoRotator.h"
 #include "world/BridgeAnimation.h"
 #include "world/LevelManager.h"
+#include "world/LightningFlash.h"
 #include "world/PlaneCrashManager.h"
+#include "world/ScreenRain.h"
 #include "world/SetPieceBehaviours.h"
+#include "world/StormLook.h"
 
 namespace game {
 
@@ -16,6 +20,10 @@ void RegisterWorldBehaviours() {
     registry.Register<BridgeAnimation>("BridgeAnimation");
     RegisterSetPieces();
     RegisterAmbientBehaviours();
+    registry.Register<AutoRotator>("AutoRotator");
+    registry.Register<LightningFlash>("LightningFlash");
+    registry.Register<StormLook>("StormLook");
+    registry.Register<ScreenRain>("ScreenRain");
 }
 
 } // namespace game

@@ -23,7 +23,7 @@ struct Entry {
     float knee; // soft-limit knee relative to the peak; 1 leaves the shape alone
 };
 
-constexpr std::array<Entry, 25> kCatalogue = {{
+constexpr std::array<Entry, 28> kCatalogue = {{
     {"ButtonClick", sounds::ButtonClick, false, -6.0, 1.0f},
     {"Buy", sounds::Buy, false, -4.0, 1.0f},
     {"NotEnoughCoins", sounds::NotEnoughCoins, false, -5.0, 1.0f},
@@ -49,6 +49,9 @@ constexpr std::array<Entry, 25> kCatalogue = {{
     {"MenuMusic", sounds::MenuMusic, true, -14.0, 0.7f},
     {"LevelMusic", sounds::LevelMusic, true, -12.0, 0.5f},
     {"Engine", sounds::Engine, true, -12.0, 0.6f},
+    {"Thunder", sounds::Thunder, false, -2.0, 0.7f},
+    {"Explosion", sounds::Explosion, false, -1.5, 0.7f},
+    {"Rain", sounds::Rain, true, -16.0, 1.0f},
 }};
 
 SynthClip Finish(const Entry& e, Buffer buf) {

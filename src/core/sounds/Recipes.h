@@ -39,6 +39,11 @@ Buffer BoyScream();
 Buffer GirlScream();
 Buffer BoxFall();
 
+// Level events
+Buffer Thunder();
+Buffer Explosion();
+Buffer Rain();
+
 // Music
 Buffer MenuMusic();
 Buffer LevelMusic();

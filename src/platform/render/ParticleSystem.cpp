@@ -34,6 +34,9 @@ void ParticleSystem::Reflect(Registrar<ParticleSystem>& r) {
         .Field<&ParticleSystem::radius>("radius")
         .Field<&ParticleSystem::boxSize>("boxSize")
         .Field<&ParticleSystem::material>("material")
+        .Field<&ParticleSystem::renderMode>("renderMode")
+        .Field<&ParticleSystem::lengthScale>("lengthScale")
+        .Field<&ParticleSystem::speedScale>("speedScale")
         .Field<&ParticleSystem::rendererEnabled>("rendererEnabled")
         .Field<&ParticleSystem::randomSeed>("randomSeed")
         .Method<&ParticleSystem::Play>("Play")
@@ -200,6 +203,10 @@ void ParticleSystem::Simulate(float dtFloat) {
 
 Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
     return simulationSpace == ParticleSpace::World ? p.position : transform().TransformPoint(p.position);
+}
+
+Vec3 ParticleSystem::WorldVelocity(const Particle& p) const {
+    return simulationSpace == ParticleSpace::World ? p.velocity : transform().TransformVector(p.velocity);
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {

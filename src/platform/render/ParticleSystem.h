@@ -3,7 +3,9 @@
 // gravity, growing from sizeOverLifeStart to sizeOverLifeEnd times `startSize` and fading
 // from colorOverLifeStart to colorOverLifeEnd (times the material's tint). Drawn as
 // camera-facing quads with `material` (UnlitAdditive or UnlitTranslucent; without a texture a
-// soft round spot). The emitter's axis is its object's forward (+z), as for lights.
+// soft round spot). In `Stretched` mode each quad is drawn along the particle's velocity,
+// `lengthScale` times as long as it is wide plus `speedScale` seconds of its travel, so rain
+// and sparks read as streaks. The emitter's axis is its object's forward (+z), as for lights.
 //
 // Simulated in game time by the render service once per frame (the NullRenderer too, so
 // headless runs and tests see the same particles); a time scale of 0 freezes them. A
@@ -30,6 +32,7 @@ namespace platform {
 
 enum class ParticleShape { Cone, Sphere, Box };
 enum class ParticleSpace { Local, World };
+enum class ParticleRenderMode { Billboard, Stretched };
 
 template <>
 struct EnumNames<ParticleShape> {
@@ -42,6 +45,14 @@ template <>
 struct EnumNames<ParticleSpace> {
     static const std::vector<std::string>& Get() {
         static const std::vector<std::string> names = {"Local", "World"};
+        return names;
+    }
+};
+
+template <>
+struct EnumNames<ParticleRenderMode> {
+    static const std::vector<std::string>& Get() {
+        static const std::vector<std::string> names = {"Billboard", "Stretched"};
         return names;
     }
 };
@@ -80,6 +91,9 @@ public:
     Vec3 boxSize{1, 1, 1};
     // --- drawing ---
     AssetRef<Material> material;
+    ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+    float lengthScale = 2;       // Stretched: length in widths
+    float speedScale = 0;        // Stretched: seconds of travel added to the length
     bool rendererEnabled = true;
     int randomSeed = 0;          // 0: seeded from the object
 
@@ -103,6 +117,7 @@ public:
 
     // A particle's world position, size and colour as drawn.
     Vec3 WorldPosition(const Particle& p) const;
+    Vec3 WorldVelocity(const Particle& p) const;
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
     // World box around the live particles (the emitter's position when none).

@@ -30,7 +30,8 @@ const Expected kExpected[] = {
     {"Bugle", 0.08, 0.2, false},        {"Firework", 1.5, 4.0, false},   {"GearShift", 0.15, 0.6, false},
     {"Collectible", 0.3, 1.2, false},   {"BoyScream", 0.4, 1.5, false},  {"GirlScream", 0.4, 1.5, false},
     {"BoxFall", 0.4, 1.2, false},       {"MenuMusic", 30.0, 60.0, true}, {"LevelMusic", 30.0, 60.0, true},
-    {"Engine", 1.0, 2.0, true},
+    {"Engine", 1.0, 2.0, true},          {"Thunder", 2.5, 4.5, false},    {"Explosion", 1.2, 3.0, false},
+    {"Rain", 4.0, 8.0, true},
 };
 
 TEST(SoundCatalog, NamesListEverySoundOnceInOrder) {

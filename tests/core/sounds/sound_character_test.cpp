@@ -106,7 +106,7 @@ TEST(SoundCharacter, MusicIsInTuneAndInItsKey) {
 }
 
 TEST(SoundMix, BedsSitWellBelowTheEffects) {
-    const char* const kBeds[] = {"Sea", "Engine", "MenuMusic", "LevelMusic"};
+    const char* const kBeds[] = {"Sea", "Engine", "MenuMusic", "LevelMusic", "Rain"};
     std::vector<double> effects;
     for (const std::string& name : game::GameSoundNames()) {
         if (!Clip(name).loop) {

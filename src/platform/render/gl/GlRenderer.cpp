@@ -652,6 +652,24 @@ struct GlRenderer::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
     }
 
+    // A streak: the quad's long axis along the velocity as seen from the camera, its short one
+    // across it; a particle at rest, or moving straight at the camera, stays a billboard.
+    static void StretchAlongVelocity(const ParticleSystem& ps, const Particle& p, Vec3 centre, float halfWidth,
+                                     Vec3 eye, Vec3& across, Vec3& along) {
+        const Vec3 v = ps.WorldVelocity(p);
+        const float speed = v.Magnitude();
+        if (speed < 1e-4f) {
+            return;
+        }
+        const Vec3 dir = v * (1 / speed);
+        const Vec3 side = Vec3::Cross(dir, (eye - centre).Normalized());
+        if (side.SqrMagnitude() < 1e-6f) {
+            return;
+        }
+        across = side.Normalized() * halfWidth;
+        along = dir * (halfWidth * ps.lengthScale + 0.5f * speed * ps.speedScale);
+    }
+
     void DrawParticles(const FramePlan& plan, const CameraPass& pass, const ParticleDraw& d) {
         const ParticleSystem& ps = *d.system;
         const Material& mat = *d.material;
@@ -684,7 +702,10 @@ struct GlRenderer::Impl {
             Color col = ps.ColorOf(p);
             col = {col.r * tint.r, col.g * tint.g, col.b * tint.b, col.a * tint.a};
             const uint8_t r = To8(col.r), g = To8(col.g), b = To8(col.b), a = To8(col.a);
-            const Vec3 rx = right * h, uy = up * h;
+            Vec3 rx = right * h, uy = up * h;
+            if (ps.renderMode == ParticleRenderMode::Stretched) {
+                StretchAlongVelocity(ps, p, c, h, ct.position(), rx, uy);
+            }
             const Vec3 corners[4] = {c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy};
             const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
             for (int k = 0; k < 4; ++k) {
