@@ -56,6 +56,13 @@ using platform::GameObject;
 using platform::Vec3;
 using Sounds = game::SoundManager::Sounds;
 
+inline platform::AnimTransition TriggerTo(std::string to, std::string trigger) {
+    platform::AnimTransition t;
+    t.to = std::move(to);
+    t.trigger = std::move(trigger);
+    return t;
+}
+
 inline std::string ProblemsText() {
     std::string out;
     for (const auto& line : platform::TakeLoggedProblems()) {
@@ -411,9 +418,9 @@ private:
         p.popUp = Make("PopUp", hudObject)->AddComponent<platform::Animator>();
         platform::AnimState hidden, shown;
         hidden.name = "Hidden";
-        hidden.transitions.push_back({.to = "Shown", .trigger = "down"});
+        hidden.transitions.push_back(TriggerTo("Shown", "down"));
         shown.name = "Shown";
-        shown.transitions.push_back({.to = "Hidden", .trigger = "up"});
+        shown.transitions.push_back(TriggerTo("Hidden", "up"));
         p.popUp->states = {hidden, shown};
 
         auto* hud = hudObject->AddComponent<game::IngameUiManager>();

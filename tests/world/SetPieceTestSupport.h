@@ -13,7 +13,7 @@
 #include "engine/EngineTestSupport.h"
 #include "physics/PhysicsTestSupport.h"
 #include "platform/log/Log.h"
-#include "world/SetPieceBehaviours.h"
+#include "world/WorldBehaviours.h"
 
 namespace setpiecetest {
 
@@ -74,7 +74,7 @@ inline bool Near(platform::Vec3 a, platform::Vec3 b, float tolerance = 1e-3f) {
 
 class SetPieceScene : public physicstest::PhysicsScene {
 public:
-    SetPieceScene() { game::RegisterSetPieces(); }
+    SetPieceScene() { game::RegisterWorldBehaviours(); }
 
     // Loads the objects (the vehicle added) and runs the first frame.
     void Load(Json objects) {
