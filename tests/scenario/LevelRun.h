@@ -41,6 +41,13 @@ public:
             Step(); // the level's first frame: the managers publish their instances then
         }
     }
+    // A scene built like a level but started by name (a developer scene).
+    explicit LevelRun(const std::string& scene, int shipIndex = -1)
+        : OwnPrefsFolder(shipIndex), GameRun(prefs_, {"--scene", scene}, kFps) {
+        if (started()) {
+            Step();
+        }
+    }
 
     game::IngameUiManager& hud() {
         auto* hud = game::IngameUiManager::instance.get();
