@@ -216,19 +216,26 @@ TEST(AnimPoses, RotationTracksTurnPartsAngleByAngle) {
     EXPECT_TRUE(near(arm.localRotation(), {10, 20, 30})) << "a new state shows its first frame at once";
 }
 
+// A scene of one animator with these states, woken, and what it logged.
+struct AnimatorWithStates {
+    explicit AnimatorWithStates(const json& states) {
+        json scene = {
+            {"objects", {{{"name", "Thing"}, {"components", {{{"type", "Animator"}, {"states", states}}}}}}}};
+        platform::TakeLoggedProblems();
+        EXPECT_TRUE(engine.LoadSceneJson(scene, "Broken")) << engine.LastLoadError();
+        engine.Frame(1.0 / 60);
+        for (const auto& line : platform::TakeLoggedProblems()) {
+            log += line.text + "\n";
+        }
+    }
+    platform::Engine engine;
+    std::string log;
+};
+
 TEST(AnimErrors, RotationKeysNeedThreeAngles) {
     platform::RegisterAnimComponents();
     json states = {{{"name", "A"}, {"tracks", {Track("", "rotation", {Key(0, {1, 2})})}}}};
-    json scene = {
-        {"objects", {{{"name", "Thing"}, {"components", {{{"type", "Animator"}, {"states", states}}}}}}}};
-    platform::Engine engine;
-    platform::TakeLoggedProblems();
-    ASSERT_TRUE(engine.LoadSceneJson(scene, "Broken")) << engine.LastLoadError();
-    engine.Frame(1.0 / 60);
-    std::string log;
-    for (const auto& line : platform::TakeLoggedProblems()) {
-        log += line.text + "\n";
-    }
+    const std::string log = AnimatorWithStates(states).log;
     EXPECT_NE(log.find("track 0 (rotation): key 0: expected [x, y, z] in degrees"), std::string::npos) << log;
 }
 
@@ -239,16 +246,9 @@ TEST(AnimErrors, MistakesAreLoggedWithTheStateAndTrackAndLeftOut) {
                      {Track("Missing", "position", {Key(0, {1, 2})}), Track("", "color", {Key(0, true)}),
                       Track("", "position", {Key(0, {5, 6})}, "wobbly")}},
                     {"transitions", {{{"to", "Nowhere"}, {"trigger", "go"}}, {{"to", "A"}}}}}};
-    json scene = {
-        {"objects", {{{"name", "Thing"}, {"components", {{{"type", "Animator"}, {"states", states}}}}}}}};
-    platform::Engine engine;
-    platform::TakeLoggedProblems();
-    ASSERT_TRUE(engine.LoadSceneJson(scene, "Broken")) << engine.LastLoadError();
-    engine.Frame(1.0 / 60);
-    std::string log;
-    for (const auto& line : platform::TakeLoggedProblems()) {
-        log += line.text + "\n";
-    }
+    AnimatorWithStates broken(states);
+    const std::string& log = broken.log;
+    platform::Engine& engine = broken.engine;
     for (const char* want :
          {"Thing: Animator: state \"A\", track 0 (position): no object \"Missing\"",
           "track 1 (color): key 0: expected [r, g, b] or [r, g, b, a]",
