@@ -7,26 +7,27 @@
 // object's own renderer (added if missing), so the object should sit at the origin.
 #pragma once
 
-#include <string>
-
 #include "platform/Behaviours.h"
 #include "platform/render/Material.h"
+
+#include <string>
 
 namespace game {
 
 class RadarMap : public platform::Behaviour {
 public:
     platform::AssetRef<platform::Material> material; // drawn in vertex colours: white, unlit, two-sided
-    float mapHeight = 305;                            // the land; the sea lies 5 below, the route 5 above
-    float margin = 1500;                              // sea beyond the outermost footprint
+    float mapHeight = 305;                           // the land; the sea lies 5 below, the route 5 above
+    // Sea beyond the outermost footprint: the cabin view's wide radar strip shows 3 km aside.
+    float margin = 5000;
     platform::Color seaColor{0.07f, 0.23f, 0.34f, 1};
-    platform::Color landColor{0.55f, 0.6f, 0.45f, 1}; // for footprints without a renderer to take a colour from
+    platform::Color landColor{0.55f, 0.6f, 0.45f, 1}; // footprints without a renderer to take a colour from
     platform::Color routeColor{0.72f, 0.88f, 1, 1};
     float lighten = 0.3f; // footprints are mixed this much towards white, to stand out on the dark sea
     float routeWidth = 18;
     float dashLength = 45;
     float gapLength = 30;
-    float dotRadius = 16; // footprints smaller than twice this across are drawn as dots this big
+    float dotRadius = 16;  // footprints smaller than twice this across are drawn as dots this big
     float deepestTop = -3; // shapes whose top is deeper than this are seabed
     std::string routeName = "Route";
 
