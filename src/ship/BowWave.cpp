@@ -12,6 +12,8 @@ using namespace platform;
 
 namespace {
 
+constexpr float kTeleportMetres = 8;
+
 Vec3 Flat(Vec3 v) {
     return {v.x, 0, v.z};
 }
@@ -29,7 +31,9 @@ void BowWave::Reflect(Registrar<BowWave>& r) {
         .Field<&BowWave::rise>("rise")
         .Field<&BowWave::fullSpeed>("fullSpeed")
         .Field<&BowWave::minSpeed>("minSpeed")
-        .Field<&BowWave::lift>("lift");
+        .Field<&BowWave::lift>("lift")
+        .Field<&BowWave::sprayWaveScale>("sprayWaveScale")
+        .Field<&BowWave::sprayRate>("sprayRate");
 }
 
 void BowWave::Start() {
@@ -40,6 +44,7 @@ void BowWave::Start() {
         return;
     }
     renderer_ = renderer;
+    spray_ = GetComponent<ParticleSystem>();
     mesh_ = std::make_shared<Mesh>();
     mesh_->name = gameObject().name() + " bow wave";
     renderer->SetMesh(mesh_);
@@ -51,6 +56,9 @@ void BowWave::OnDisable() {
     speed_ = strength_ = 0;
     if (MeshRenderer* renderer = renderer_.get()) {
         renderer->SetEnabled(false);
+    }
+    if (ParticleSystem* spray = spray_.get()) {
+        spray->emissionRate = 0;
     }
 }
 
@@ -64,7 +72,9 @@ void BowWave::LateUpdate() {
         last_ = here;
         hasLast_ = true;
     }
-    if (dt > 0) {
+    if (Flat(here - last_).Magnitude() > kTeleportMetres) {
+        speed_ = 0; // placed, not sailed
+    } else if (dt > 0) {
         // Only headway makes a bow wave: drifting sideways or going astern does not.
         const Vec3 ahead = Flat(transform().TransformDirection(Vec3::Forward())).Normalized();
         const float headway = std::max(0.0f, Vec3::Dot(here - last_, ahead)) / dt;
@@ -73,6 +83,17 @@ void BowWave::LateUpdate() {
     last_ = here;
     strength_ = Mathf::Clamp01((speed_ - minSpeed) / std::max(fullSpeed - minSpeed, 0.01f));
     Rebuild();
+    Spray();
+}
+
+void BowWave::Spray() {
+    ParticleSystem* spray = spray_.get();
+    if (!spray) {
+        return;
+    }
+    const Ocean* sea = Ocean::Active();
+    const bool stormy = sea && sea->waveScale > sprayWaveScale;
+    spray->emissionRate = stormy ? sprayRate * strength_ : 0;
 }
 
 void BowWave::Rebuild() {
@@ -103,8 +124,8 @@ void BowWave::Rebuild() {
             const Vec3 centre = stem - ahead * (reach * t);
             // The hull's side widens from the stem to its full beam a little aft.
             const Vec3 hull = centre + across * (side * halfBeam * std::min(1.0f, 0.3f + 1.4f * t));
-            const Vec3 edge = hull + across * (side * (0.2f + out * t));
-            const float a = k * (1 - t) * (t < 0.01f ? 0.7f : 1.0f);
+            const Vec3 edge = hull + across * (side * (0.35f + out * std::sqrt(t)));
+            const float a = std::min(1.0f, 1.6f * k) * (1 - t * t);
             for (auto [p, alpha, up] : {std::tuple{hull, a, rise * k * (1 - t)}, std::tuple{edge, 0.0f, 0.0f}}) {
                 Vec3 w = p;
                 w.y = (sea ? sea->HeightAt(w.x, w.z) : stem.y) + lift + up;

@@ -11,6 +11,8 @@ using namespace platform;
 
 namespace {
 
+constexpr float kTeleportMetres = 8;
+
 Vec3 Flat(Vec3 v) {
     return {v.x, 0, v.z};
 }
@@ -100,7 +102,12 @@ void WakeTrail::LateUpdate() {
         last_ = lastLaid_ = here;
         hasLast_ = true;
     }
-    if (dt > 0) {
+    // A jump no ship could sail in one frame is a placement (a respawn): start afresh there.
+    if (Flat(here - last_).Magnitude() > kTeleportMetres) {
+        points_.clear();
+        lastLaid_ = here;
+        speed_ = 0;
+    } else if (dt > 0) {
         const float moved = Flat(here - last_).Magnitude() / dt;
         speed_ += (moved - speed_) * Mathf::Clamp01(dt * 6);
     }
@@ -162,14 +169,14 @@ void WakeTrail::Rebuild(float now) {
     alpha.reserve(rows.size() * kPerRow);
     for (const Row& row : rows) {
         const float life = Mathf::Clamp01(1 - row.age / lifetime);
-        const float fade = row.strength * life * life;
+        const float fade = std::min(1.0f, 1.5f * row.strength) * life * std::sqrt(life);
         const float armAt = halfBeam + row.speed * row.age * spread;
         const float armHalf = 0.5f * armWidth * (1 + 0.8f * row.age);
         const float bandHalf = halfBeam * (0.75f + 0.25f * row.age);
         const float offsets[kPerRow] = {-armAt - armHalf, -armAt, -armAt + armHalf,
                                         -bandHalf,        0,      bandHalf,
                                         armAt - armHalf,  armAt,  armAt + armHalf};
-        const float strength[kPerRow] = {0, fade, 0, 0, 0.7f * fade * life, 0, 0, fade, 0};
+        const float strength[kPerRow] = {0, fade, 0, 0, 0.8f * fade * life, 0, 0, fade, 0};
         for (int k = 0; k < kPerRow; ++k) {
             Vec3 p = row.at + row.across * offsets[k];
             p.y = (sea ? sea->HeightAt(p.x, p.z) : row.at.y) + lift;

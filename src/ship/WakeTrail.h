@@ -26,7 +26,7 @@ public:
     float spreadDegrees = 19;   // each arm's angle off the track
     float halfBeam = 1.2f;      // m from the track to each arm where it leaves the stern
     float armWidth = 0.7f;      // m across an arm as it leaves; it widens as it ages
-    float fullSpeed = 9;        // m/s at which the foam is at its strongest
+    float fullSpeed = 7;        // m/s at which the foam is at its strongest
     float minSpeed = 0.6f;      // m/s below which no foam is laid
     float lift = 0.06f;         // m above the sea
 

@@ -11,6 +11,8 @@
 #include "platform/log/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/water/Ocean.h"
 #include "ship/BowWave.h"
 #include "ship/WakeTrail.h"
 
@@ -132,6 +134,26 @@ TEST_F(WakeTrailTest, ASlowerShipLeavesFainterFoamAndASmallerBowWave) {
     EXPECT_LT(runs[0].bowStrength, runs[1].bowStrength);
     EXPECT_LT(runs[0].bowReach, runs[1].bowReach);
     EXPECT_NEAR(runs[1].bowStrength, 1, 0.05f) << "full speed, full bow wave";
+}
+
+TEST_F(WakeTrailTest, TheBowThrowsSprayOnlyInHeavySeasAndUnderWay) {
+    auto* spray = bow->gameObject().AddComponent<ParticleSystem>();
+    spray->emissionRate = 0;
+    auto* sea = engine.world().Create("Sea")->AddComponent<Ocean>();
+    // The bow wave picks up its spray when it starts.
+    engine.Frame(kFrame);
+    struct Case {
+        float waveScale;
+        float speed;
+        bool sprays;
+    };
+    for (const Case c : {Case{1, 9, false}, Case{3, 0, false}, Case{3, 9, true}, Case{1.5f, 9, false}}) {
+        SCOPED_TRACE(testing::Message() << "wave scale " << c.waveScale << ", " << c.speed << " m/s");
+        sea->waveScale = c.waveScale;
+        Sail(c.speed, 1.5);
+        EXPECT_EQ(spray->emissionRate > 0, c.sprays) << "expected spray " << c.sprays << ", got a rate of "
+                                                     << spray->emissionRate;
+    }
 }
 
 TEST_F(WakeTrailTest, WithoutARendererItSaysSoAndStaysOut) {
