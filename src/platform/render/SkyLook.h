@@ -4,8 +4,9 @@
 // fog's colour, so distant things fade into the sky, tinted like the rest) and the clouds.
 //
 // Sky material: "_SkyColor", "_HorizonColor", "_GroundColor", "_Tint" (multiplies all of it:
-// night and storm looks), "_Clouds" (cover, 0 clear … 1 overcast), "_CloudDrift" (m/s of the
-// cloud layer), "_CloudScale" (bigger: smaller clouds).
+// night and storm looks), "_Clouds" (cover, 0 clear, the default, … 1 overcast),
+// "_CloudDrift" (how fast they cross: cloud sizes per second), "_CloudScale" (bigger:
+// smaller clouds).
 #pragma once
 
 #include "platform/math/Color.h"
@@ -26,9 +27,9 @@ struct SkyLook {
     Color sunColor{0, 0, 0, 1}; // times the light's intensity; black without a sun
     Color haze{0.5f, 0.5f, 0.5f, 1};
     float hazeStrength = 0;    // 0 without fog
-    float cloudCover = 0.45f;
-    float cloudDrift = 1.5f;
-    float cloudScale = 0.9f;
+    float cloudCover = 0;
+    float cloudDrift = 0.01f;
+    float cloudScale = 1.6f;
 
     // The colour of the gradient toward `dir` (unit), tinted, without clouds and sun: what
     // the water mirrors.

@@ -648,7 +648,7 @@ struct GlRenderer::Impl {
         const Ocean* ocean = Ocean::Active();
         const OceanRenderer* sea = ocean ? ocean->GetComponent<OceanRenderer>() : nullptr;
         const float octaves = sea && sea->SeaDetail() == 0 ? 2.0f : 4.0f;
-        glUniform4f(sky.U("u_cloudParams"), look.cloudCover, octaves, look.cloudDrift, look.cloudScale * 0.01f);
+        glUniform4f(sky.U("u_cloudParams"), look.cloudCover, octaves, look.cloudDrift, look.cloudScale);
         glUniform1f(sky.U("u_time"), static_cast<float>(std::fmod(Time::time(), 3600.0)));
         SetBlend(Blend::None);
         SetCull(false);
