@@ -140,18 +140,19 @@ void main() {
     float foam = 0.0;
     float breakup = 0.75;
     if (u_seaDetail > 0) {
-        vec2 q = p * 0.45 + vec2(u_waveTime * 0.21, u_waveTime * 0.13);
+        vec2 q = p * 0.7 + vec2(u_waveTime * 0.21, u_waveTime * 0.13);
         breakup = 0.6 * SeaNoise(q) + 0.4 * SeaNoise(q * 2.7 + vec2(3.1, 7.7));
     }
     if (u_crestFoam > 0.0) {
         float steep = length(slope);
         float c = crest + 0.45 * steep;
-        foam = u_crestFoam * smoothstep(0.55, 0.95, c) * smoothstep(0.3, 0.6, breakup + 0.15 * c);
+        foam = u_crestFoam * smoothstep(0.5, 0.85, c) * smoothstep(0.45, 0.62, breakup + 0.2 * c);
     }
     if (u_shoreParams.x > 0.5) {
         vec2 uv = (p - u_shoreRect.xy) * u_shoreRect.zw;
         if (uv.x > 0.0 && uv.y > 0.0 && uv.x < 1.0 && uv.y < 1.0) {
-            float d = texture(u_shore, uv).r * u_shoreParams.w;
+            // The noise wobbles the coast so the coarse texels do not show as steps.
+            float d = max(texture(u_shore, uv).r * u_shoreParams.w + (breakup - 0.75) * 1.2, 0.0);
             float band = 1.0 - smoothstep(0.0, u_shoreParams.y, d);
             float lines = 0.5 + 0.5 * sin(d * 3.2 - u_waveTime * 1.7 + breakup * 2.0);
             float edge = 1.0 - smoothstep(0.2, 0.9, d);
@@ -160,7 +161,7 @@ void main() {
         }
     }
     if (foam > 0.0) {
-        vec3 foamLit = vec3(0.92, 0.95, 0.97) * (u_ambient + u_sunColor * max(toSun.y, 0.0) * 0.8);
+        vec3 foamLit = vec3(0.92, 0.95, 0.97) * (u_ambient * 1.3 + u_sunColor * max(toSun.y, 0.0) * 0.8);
         color = mix(color, foamLit, clamp(foam, 0.0, 1.0) * 0.9);
     }
 
