@@ -10,6 +10,10 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/OceanRenderer.h"
+#include "platform/render/ShoreDistance.h"
+#include "platform/render/SkyLook.h"
+#include "platform/time/Time.h"
+#include "platform/water/Ocean.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/gl/GlApi.h"
@@ -580,20 +584,38 @@ struct GlRenderer::Impl {
 
         // What the water mirrors: the scene's sky as drawn (tinted), else the fog or the clear colour.
         Color zenith = plan.fog ? plan.fogColor : pass.background, horizon = zenith;
+        Color haze = zenith;
+        float hazeStrength = 0;
         if (const Material* skyMat = RenderSettings::Active().skyboxMaterialOrNull();
             skyMat && skyMat->shader == ShaderKind::Sky) {
-            auto skyColor = [&](const char* name, Color fallbackColor) {
-                auto it = skyMat->colors.find(name);
-                return it == skyMat->colors.end() ? fallbackColor : it->second;
-            };
-            const Color tint = skyColor("_Tint", Color::White());
-            const Color top = skyColor("_SkyColor", {0.25f, 0.45f, 0.80f, 1});
-            const Color mid = skyColor("_HorizonColor", {0.75f, 0.85f, 0.95f, 1});
-            zenith = {top.r * tint.r, top.g * tint.g, top.b * tint.b, 1};
-            horizon = {mid.r * tint.r, mid.g * tint.g, mid.b * tint.b, 1};
+            const SkyLook look = SkyLookFor(skyMat, plan, pass);
+            zenith = look.GradientToward({0, 1, 0});
+            horizon = {look.horizon.r * look.tint.r, look.horizon.g * look.tint.g, look.horizon.b * look.tint.b, 1};
+            haze = {look.haze.r * look.tint.r, look.haze.g * look.tint.g, look.haze.b * look.tint.b, 1};
+            hazeStrength = look.hazeStrength;
         }
         glUniform3f(p.U("u_skyZenith"), zenith.r, zenith.g, zenith.b);
         glUniform3f(p.U("u_skyHorizon"), horizon.r, horizon.g, horizon.b);
+        glUniform4f(p.U("u_skyHaze"), haze.r, haze.g, haze.b, hazeStrength);
+
+        // Foam: on the crests as the sea rises (none in a calm, full at a wave scale of 5),
+        // and along the land the ocean renderer baked.
+        const float foamAmount = mat ? std::clamp(mat->GetFloat("_Foam", 1.0f), 0.0f, 4.0f) : 1.0f;
+        const float storm = std::clamp((d.scale - 1.5f) / 3.5f, 0.0f, 1.0f);
+        glUniform1f(p.U("u_crestFoam"), std::isfinite(foamAmount) ? foamAmount * storm * storm * (3 - 2 * storm) : 0.0f);
+        glUniform1i(p.U("u_seaDetail"), sea.SeaDetail());
+        const ShoreDistanceMap& shore = sea.shoreMap();
+        const Texture2D* shoreTex = sea.shoreTexture();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(shoreTex));
+        glUniform1i(p.U("u_shore"), 0);
+        if (shoreTex) {
+            glUniform4f(p.U("u_shoreRect"), shore.originX, shore.originZ,
+                        1.0f / (shore.cellSize * static_cast<float>(shore.width)),
+                        1.0f / (shore.cellSize * static_cast<float>(shore.height)));
+        }
+        glUniform4f(p.U("u_shoreParams"), shoreTex ? 1.0f : 0.0f, 4.0f, std::isfinite(foamAmount) ? std::min(foamAmount, 1.0f) : 0.0f,
+                    ShoreDistanceMap::kMaxDistance);
         glUniform1i(p.U("u_debugHeight"), sea.debugView == OceanDebugView::Height ? 1 : 0);
         glUniform1f(p.U("u_debugRange"), OceanRenderer::kDebugHeightRange);
 
@@ -607,26 +629,27 @@ struct GlRenderer::Impl {
         ++drawCalls;
     }
 
-    void DrawSky(const CameraPass& pass) {
+    void DrawSky(const FramePlan& plan, const CameraPass& pass) {
         if (!sky.ok) {
             return;
         }
-        const Material& m = *pass.sky;
-        auto color = [&](const char* name, Color fallbackColor) {
-            auto it = m.colors.find(name);
-            return it == m.colors.end() ? fallbackColor : it->second;
-        };
-        Color top = color("_SkyColor", {0.25f, 0.45f, 0.80f, 1});
-        Color horizon = color("_HorizonColor", {0.75f, 0.85f, 0.95f, 1});
-        Color ground = color("_GroundColor", {0.35f, 0.40f, 0.45f, 1});
-        Color tint = color("_Tint", Color::White());
+        const SkyLook look = SkyLookFor(pass.sky, plan, pass);
         glUseProgram(sky.id);
         Mat4 inv = pass.viewProjection.Inverse();
         glUniformMatrix4fv(sky.U("u_inverseViewProjection"), 1, GL_FALSE, inv.m);
-        glUniform4f(sky.U("u_skyColor"), top.r, top.g, top.b, top.a);
-        glUniform4f(sky.U("u_horizonColor"), horizon.r, horizon.g, horizon.b, horizon.a);
-        glUniform4f(sky.U("u_groundColor"), ground.r, ground.g, ground.b, ground.a);
-        glUniform4f(sky.U("u_tint"), tint.r, tint.g, tint.b, tint.a);
+        glUniform4f(sky.U("u_skyColor"), look.zenith.r, look.zenith.g, look.zenith.b, look.zenith.a);
+        glUniform4f(sky.U("u_horizonColor"), look.horizon.r, look.horizon.g, look.horizon.b, look.horizon.a);
+        glUniform4f(sky.U("u_groundColor"), look.ground.r, look.ground.g, look.ground.b, look.ground.a);
+        glUniform4f(sky.U("u_tint"), look.tint.r, look.tint.g, look.tint.b, look.tint.a);
+        glUniform4f(sky.U("u_hazeColor"), look.haze.r, look.haze.g, look.haze.b, look.hazeStrength);
+        glUniform3f(sky.U("u_toSun"), look.toSun.x, look.toSun.y, look.toSun.z);
+        glUniform3f(sky.U("u_sunColor"), look.sunColor.r, look.sunColor.g, look.sunColor.b);
+        // The cheap sea detail draws the clouds with fewer octaves too.
+        const Ocean* ocean = Ocean::Active();
+        const OceanRenderer* sea = ocean ? ocean->GetComponent<OceanRenderer>() : nullptr;
+        const float octaves = sea && sea->SeaDetail() == 0 ? 2.0f : 4.0f;
+        glUniform4f(sky.U("u_cloudParams"), look.cloudCover, octaves, look.cloudDrift, look.cloudScale);
+        glUniform1f(sky.U("u_time"), static_cast<float>(std::fmod(Time::time(), 3600.0)));
         SetBlend(Blend::None);
         SetCull(false);
         glDepthFunc(GL_LEQUAL);
@@ -762,7 +785,7 @@ struct GlRenderer::Impl {
             DrawBatch(plan, pass, b);
         }
         if (pass.sky) {
-            DrawSky(pass);
+            DrawSky(plan, pass);
         }
         glDepthMask(GL_FALSE);
         for (const MeshBatch& b : pass.translucent) {

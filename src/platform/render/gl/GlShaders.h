@@ -133,6 +133,11 @@ void main() {
 }
 )";
 
+// The gradient (zenith, horizon, ground), a haze band at the horizon in the fog's colour so
+// far geometry melts into the sky, clouds of value noise on a plane overhead that drift with
+// u_time, and the sun's disc and glow (u_sunColor black: no sun). Clouds take their light
+// from the sun's colour, so a dim storm sun greys them. u_tint multiplies all of it (night,
+// storm). u_cloudParams: cover 0 … 1, octaves (2 cheap, 4 fine), drift m/s, scale.
 inline constexpr const char* kSkyFragment = R"(
 in vec2 v_ndc;
 uniform mat4 u_inverseViewProjection;
@@ -140,7 +145,26 @@ uniform vec4 u_skyColor;
 uniform vec4 u_horizonColor;
 uniform vec4 u_groundColor;
 uniform vec4 u_tint;
+uniform vec4 u_hazeColor; // rgb, strength 0 … 1
+uniform vec3 u_toSun;
+uniform vec3 u_sunColor;
+uniform vec4 u_cloudParams;
+uniform float u_time;
 out vec4 fragColor;
+float Hash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = Hash(i), b = Hash(i + vec2(1.0, 0.0));
+    float c = Hash(i + vec2(0.0, 1.0)), d = Hash(i + vec2(1.0, 1.0));
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+vec3 tideGradeSky(vec3 c) { return c; } // the shared colour grade goes here once there is one
 void main() {
     vec4 nearPoint = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
     vec4 farPoint = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
@@ -148,7 +172,37 @@ void main() {
     float h = dir.y;
     vec3 c = h >= 0.0 ? mix(u_horizonColor.rgb, u_skyColor.rgb, sqrt(h))
                       : mix(u_horizonColor.rgb, u_groundColor.rgb, sqrt(-h));
-    fragColor = vec4(c * u_tint.rgb, 1.0);
+    float mu = max(dot(dir, u_toSun), 0.0);
+    float sunLight = max(max(u_sunColor.r, u_sunColor.g), u_sunColor.b);
+    c += u_sunColor * (0.25 * pow(mu, 8.0) + 0.35 * pow(mu, 120.0));
+
+    float cloud = 0.0;
+    if (h > 0.0 && u_cloudParams.x > 0.0) {
+        vec2 uv = dir.xz / (h + 0.08) * u_cloudParams.w + vec2(u_time * u_cloudParams.z, u_time * u_cloudParams.z * 0.4);
+        float n = 0.0, amp = 0.5, sum = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            if (float(i) >= u_cloudParams.y) {
+                break;
+            }
+            n += amp * Noise(uv);
+            sum += amp;
+            uv = uv * 2.03 + vec2(17.1, 9.3);
+            amp *= 0.5;
+        }
+        n /= sum;
+        float threshold = 1.0 - u_cloudParams.x;
+        cloud = smoothstep(threshold - 0.05, threshold + 0.3, n) * smoothstep(0.0, 0.18, h);
+        vec3 lit = mix(u_horizonColor.rgb, vec3(1.0), 0.55) * (0.6 + 0.4 * clamp(sunLight, 0.0, 1.0));
+        vec3 shade = mix(lit * 0.78, lit, smoothstep(0.3, 0.9, n));
+        shade += u_sunColor * (0.25 * pow(mu, 6.0));
+        c = mix(c, shade, cloud * 0.9);
+    }
+    float disc = smoothstep(0.99975, 0.99988, mu);
+    c += u_sunColor * (disc * 3.0 * (1.0 - cloud));
+
+    float haze = u_hazeColor.a * exp(-abs(h) * 14.0);
+    c = mix(c, u_hazeColor.rgb, haze);
+    fragColor = vec4(tideGradeSky(c * u_tint.rgb), 1.0);
 }
 )";
 
