@@ -24,15 +24,25 @@ const std::vector<std::string> kOrder = {
 
 // A character whose Animator starts with every parameter true, so a written false shows, and
 // is in state "Dance" while "Dancing" holds.
+platform::AnimTransition BoolTo(std::string to, std::string parameter, bool value) {
+    platform::AnimTransition t;
+    t.to = std::move(to);
+    t.boolName = std::move(parameter);
+    t.value = value;
+    return t;
+}
+
 struct Character : ambienttest::AmbientScene {
     Character(bool onStation, bool animated) {
         person = Make("Person");
         person->SetActive(false); // set up first: the selector reads its flags when enabled
         animator = person->AddComponent<Animator>();
-        platform::AnimState dance{"Dance"};
-        dance.transitions = {{.to = "Idle", .boolName = "Dancing", .value = false}};
-        animator->states = {{"Idle"}, dance};
-        animator->anyState = {{.to = "Dance", .boolName = "Dancing"}};
+        platform::AnimState idle, dance;
+        idle.name = "Idle";
+        dance.name = "Dance";
+        dance.transitions = {BoolTo("Idle", "Dancing", false)};
+        animator->states = {idle, dance};
+        animator->anyState = {BoolTo("Dance", "Dancing", true)};
         for (const std::string& p : kOrder) {
             animator->bools.push_back({p, true});
         }
