@@ -231,7 +231,7 @@ Mesh MakeFittingsMesh(const SuperstructureShape& s, const HullShape& hull, const
             float at = 0.2f + 0.55f * (s.fenders == 1 ? 0.5f : i / float(s.fenders - 1));
             Vec3 e = HullDeckEdge(hull, at);
             float size = std::clamp(hull.depth * 0.16f, 0.18f, 0.42f);
-            Vec3 centre{side * (e.x + 0.5f * size + 0.02f), e.y - 0.6f * size - 0.25f, e.z};
+            Vec3 centre{side * (e.x + 0.5f * size + 0.02f), e.y - 1.1f * size - 0.05f, e.z};
             parts.Cylinder(Slot(FittingPart::Fenders), centre, {size, 2.2f * size, size});
             parts.Bar(rails, centre + Vec3{0, 1.1f * size, 0}, {side * e.x, e.y + s.bulwark, e.z}, 0.025f);
         }
