@@ -154,14 +154,14 @@ Mesh MakeHouseMesh(const SuperstructureShape& s, const std::string& name) {
     const float mastZ = std::clamp(c.z + s.mastZ, back, front);
     parts.Cylinder(Slot(HousePart::Mast), {c.x, 0.5f * (mastBase + mastTop), mastZ}, {0.12f, mastTop - mastBase, 0.12f});
     parts.Box(Slot(HousePart::Mast), {c.x, mastBase + 0.7f * (mastTop - mastBase), mastZ}, {0.6f * w, 0.06f, 0.06f});
-    parts.Sphere(Slot(HousePart::MastheadLight), {c.x, mastTop + 0.08f, mastZ}, 0.22f);
+    parts.Sphere(Slot(HousePart::MastheadLight), {c.x, mastTop + 0.1f, mastZ}, 0.28f);
 
     // Side lights at the front corners of the roof, each in a small dark box.
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 at{c.x + side * (0.5f * w + 0.12f), c.y + h - 0.12f, front - 0.25f};
         parts.Box(Slot(HousePart::Frames), at, {0.08f, 0.26f, 0.34f});
         parts.Box(Slot(side < 0 ? HousePart::PortLight : HousePart::StarboardLight), at + Vec3{side * 0.06f, 0, 0},
-                  {0.06f, 0.18f, 0.26f});
+                  {0.08f, 0.22f, 0.3f});
     }
     return parts.Join(name);
 }
