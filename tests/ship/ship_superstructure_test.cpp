@@ -229,3 +229,37 @@ TEST(SuperstructureData, BadEntriesAreReportedByKey) {
 }
 
 } // namespace
+
+namespace {
+
+// Paint and decks carry the generated textures: light enough that the material's colour
+// survives, with visible seams and grain, and set to tile.
+TEST(ShipTextures, PaintAndDecksGetTilingTexturesNearWhite) {
+    CalmWater water("Player1");
+    ASSERT_TRUE(water.ready()) << water.error();
+    struct Case {
+        const char* material;
+        const char* texture;
+    } cases[] = {{"Deck", "ShipPlanks"}, {"DeckRed", "ShipPlates"}, {"Hull", "ShipWear"}};
+    for (const Case& c : cases) {
+        auto material = platform::AssetRegistry<platform::Material>::Global().Find(c.material);
+        ASSERT_TRUE(material) << c.material;
+        ASSERT_TRUE(material->mainTexture) << c.material << ": expected a texture, got none";
+        EXPECT_EQ(material->mainTexture.name, c.texture) << c.material;
+        const platform::Texture2D& t = *material->mainTexture.get();
+        EXPECT_TRUE(t.wrapRepeat && t.mipmaps) << c.texture;
+        ASSERT_EQ(t.rgba.size(), static_cast<size_t>(t.width) * t.height * 4) << c.texture;
+        double sum = 0;
+        int darkest = 255, lightest = 0;
+        for (size_t i = 0; i < t.rgba.size(); i += 4) {
+            sum += t.rgba[i + 1];
+            darkest = std::min<int>(darkest, t.rgba[i + 1]);
+            lightest = std::max<int>(lightest, t.rgba[i + 1]);
+        }
+        const double mean = sum / (t.rgba.size() / 4);
+        EXPECT_GT(mean, 190) << c.texture << ": expected a light texture that keeps the colour, got a mean of " << mean;
+        EXPECT_LT(darkest, lightest * 0.85) << c.texture << ": expected seams or grain, got " << darkest << " … " << lightest;
+    }
+}
+
+} // namespace

@@ -125,8 +125,8 @@ Texture2D Wear(int size, uint32_t seed) {
         for (int x = 0; x < n; ++x) {
             float blotch = Fractal(x, y, n, 3, seed);
             float v = 0.93f + 0.07f * blotch;
-            if (blotch < 0.3f) {
-                v -= (0.3f - blotch) * 0.6f; // paint worn through
+            if (blotch < 0.35f) {
+                v -= (0.35f - blotch) * 1.0f; // paint worn through
             }
             // Fine scratches, mostly horizontal, as fenders and lines leave them.
             float scratch = Noise(x * 16.0f / n, y * 64.0f / n, 64, seed + 5);
