@@ -1,4 +1,5 @@
 #include "platform/render/OceanRenderer.h"
+#include "platform/render/RendererSettings.h"
 
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -128,7 +129,10 @@ Ocean* OceanRenderer::TargetOcean() const {
 OceanGridLayout OceanRenderer::WantedLayout() const {
     OceanGridLayout l;
     l.cellSize = std::isfinite(cellSize) ? std::clamp(cellSize, 0.05f, 100.0f) : 0.5f;
-    l.resolution = std::clamp((std::max(resolution, 8) + 7) / 8 * 8, 8, 256);
+    // The device's quality thins the rings; the spacing under the camera stays as the data says.
+    const float detail = std::clamp(RendererSettings::Active().seaDetail, 0.25f, 1.0f);
+    const int wanted = static_cast<int>(std::lround(static_cast<float>(std::max(resolution, 8)) * detail));
+    l.resolution = std::clamp((std::max(wanted, std::min(std::max(resolution, 8), 16)) + 7) / 8 * 8, 8, 256);
     float reach = 0;
     const int layer = gameObject().layer();
     for (const Camera* c : Camera::allCameras()) {

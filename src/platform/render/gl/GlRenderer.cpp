@@ -198,11 +198,11 @@ struct GlRenderer::Impl {
         header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
         LogInfo("renderer: " + description);
 
-        const std::string lighting = glsl::kSceneLighting;
+        const std::string lighting = std::string(glsl::kColorGrade) + glsl::kSceneLighting;
         Build(lit, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n");
         Build(unlit, "unlit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment);
         Build(particle, "particle", glsl::kParticleVertex, lighting + glsl::kSurfaceFragment);
-        Build(sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
+        Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
         Build(ocean, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment);
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
@@ -459,6 +459,7 @@ struct GlRenderer::Impl {
         Color fog = additive ? Color::Black() : plan.fogColor; // added light fades out in fog
         glUniform4f(p.U("u_fogColor"), fog.r, fog.g, fog.b, fog.a);
         glUniform3f(p.U("u_fogParams"), pass.fog ? 1.0f : 0.0f, plan.fogStart, plan.fogEnd);
+        GradeUniforms(p, plan.grade, additive);
         if (p.U("u_ambient") >= 0) {
             glUniform3f(p.U("u_ambient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
             Color sun = pass.hasSun ? pass.sunColor : Color::Black();
@@ -480,6 +481,13 @@ struct GlRenderer::Impl {
             glUniform4fv(p.U("u_pointPosRange"), 8, posRange);
             glUniform3fv(p.U("u_pointColor"), 8, colors);
         }
+    }
+
+    // Added light keeps black at black: no contrast lift or tone curve, only exposure and tint.
+    static void GradeUniforms(Program& p, const ColorGrade& g, bool additive) {
+        glUniform4f(p.U("u_grade"), g.exposure, additive ? 1.0f : g.contrast, additive ? 1.0f : g.saturation,
+                    additive ? 0.0f : std::clamp(g.toneMapping, 0.0f, 1.0f));
+        glUniform3f(p.U("u_gradeTint"), g.tint.r, g.tint.g, g.tint.b);
     }
 
     // --- drawing ----------------------------------------------------------------------------
@@ -607,7 +615,7 @@ struct GlRenderer::Impl {
         ++drawCalls;
     }
 
-    void DrawSky(const CameraPass& pass) {
+    void DrawSky(const FramePlan& plan, const CameraPass& pass) {
         if (!sky.ok) {
             return;
         }
@@ -627,6 +635,7 @@ struct GlRenderer::Impl {
         glUniform4f(sky.U("u_horizonColor"), horizon.r, horizon.g, horizon.b, horizon.a);
         glUniform4f(sky.U("u_groundColor"), ground.r, ground.g, ground.b, ground.a);
         glUniform4f(sky.U("u_tint"), tint.r, tint.g, tint.b, tint.a);
+        GradeUniforms(sky, plan.grade, false);
         SetBlend(Blend::None);
         SetCull(false);
         glDepthFunc(GL_LEQUAL);
@@ -762,7 +771,7 @@ struct GlRenderer::Impl {
             DrawBatch(plan, pass, b);
         }
         if (pass.sky) {
-            DrawSky(pass);
+            DrawSky(plan, pass);
         }
         glDepthMask(GL_FALSE);
         for (const MeshBatch& b : pass.translucent) {
