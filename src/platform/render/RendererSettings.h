@@ -14,6 +14,7 @@ struct RendererSettings {
     int shadowMapSize = 1024;     // texels along each side of the sun's depth map
     float shadowDistance = 80;    // m from the camera that shadows reach (they fade out before it)
     int shadowSoftness = 1;       // 0 one filtered tap, 1 four taps, 2 nine taps (softest)
+    bool seaShadows = false;      // the sea takes the shadows of ships and quays (unless its material says)
     int msaaSamples = 0;          // 0 or 1: none; 2, 4: multisampled scene target where the context has it
     bool fxaa = false;            // a smoothing post pass, used when multisampling is off or unavailable
     float resolutionScale = 1;    // the 3D scene is drawn at this share of the screen and stretched (0.5 … 1)
@@ -40,6 +41,7 @@ struct RendererSettings {
             s.shadowMapSize = 2048;
             s.shadowDistance = 120;
             s.shadowSoftness = 2;
+            s.seaShadows = true;
             s.msaaSamples = 4;
             break;
         }
