@@ -16,6 +16,7 @@ struct RendererSettings {
     int shadowSoftness = 1;       // 0 one filtered tap, 1 four taps, 2 nine taps (softest)
     bool seaShadows = false;      // the sea takes the shadows of ships and quays (unless its material says)
     int msaaSamples = 0;          // 0 or 1: none; 2, 4: multisampled scene target where the context has it
+                                  // (no preset uses it: under software rendering it costs 3x a frame)
     bool fxaa = false;            // a smoothing post pass, used when multisampling is off or unavailable
     float resolutionScale = 1;    // the 3D scene is drawn at this share of the screen and stretched (0.5 … 1)
     float seaDetail = 1;          // the ocean grid's resolution relative to its data (0.5 coarser … 1)
@@ -27,7 +28,7 @@ struct RendererSettings {
         case 0:
             s.shadows = false;
             s.shadowSoftness = 0;
-            s.resolutionScale = 1;
+            s.resolutionScale = 0.75f;
             s.seaDetail = 0.5f;
             break;
         case 1:
@@ -42,7 +43,7 @@ struct RendererSettings {
             s.shadowDistance = 120;
             s.shadowSoftness = 2;
             s.seaShadows = true;
-            s.msaaSamples = 4;
+            s.fxaa = true;
             break;
         }
         return s;
