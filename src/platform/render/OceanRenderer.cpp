@@ -2,6 +2,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RendererSettings.h"
 #include "platform/scene/Objects.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -190,8 +191,9 @@ void OceanRenderer::LateUpdate() {
     }
 }
 
+// The scene's detail, lowered to the coarsest on a device set to low quality.
 int OceanRenderer::SeaDetail() const {
-    return std::clamp(seaDetail, 0, 2);
+    return RendererSettings::Active().seaDetail < 1 ? 0 : std::clamp(seaDetail, 0, 2);
 }
 
 void OceanRenderer::BakeShore() {

@@ -75,7 +75,6 @@ uniform int u_seaDetail;
 uniform int u_debugHeight;
 uniform float u_debugRange;
 out vec4 fragColor;
-vec3 tideGradeSea(vec3 c) { return c; } // the shared colour grade goes here once there is one
 float SeaHash(vec2 p) {
     p = fract(p * vec2(0.1031, 0.1030));
     p += dot(p, p.yx + 33.33);
@@ -169,7 +168,7 @@ void main() {
         float f = clamp((u_fogParams.z - dist) / max(u_fogParams.z - u_fogParams.y, 0.0001), 0.0, 1.0);
         color = mix(u_fogColor.rgb, color, f);
     }
-    fragColor = vec4(tideGradeSea(color), u_deepColor.a);
+    fragColor = vec4(tideGrade(color), u_deepColor.a);
 }
 )";
 
