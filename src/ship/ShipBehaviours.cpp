@@ -4,8 +4,6 @@
 #include "ship/AIBoatController.h"
 #include "ship/AiTrigger.h"
 #include "ship/BoatController.h"
-#include "ship/BowWave.h"
-#include "ship/WakeTrail.h"
 #include "ship/WaterSurface.h"
 
 namespace game {
@@ -16,8 +14,6 @@ void RegisterShipBehaviours() {
     registry.Register<AIBoatController>("AIBoatController");
     registry.Register<WaterSurface>("WaterSurface");
     registry.Register<AiTrigger>("AiTrigger");
-    registry.Register<WakeTrail>("WakeTrail");
-    registry.Register<BowWave>("BowWave");
 }
 
 } // namespace game

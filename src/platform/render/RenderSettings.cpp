@@ -25,7 +25,6 @@ void SceneRenderSettings::Apply() const {
     s.fogEndDistance = fogEndDistance;
     s.ambientLight = ambientLight;
     s.SetSkybox(skybox);
-    s.grade = ColorGrade{exposure, contrast, saturation, colorTint, toneMapping};
 }
 
 } // namespace platform

@@ -13,7 +13,6 @@
 #include "platform/ui/SteeringWheel.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ValueKeys.h"
-#include "platform/ui/ViewportFrame.h"
 
 namespace platform {
 
@@ -31,7 +30,6 @@ void RegisterUiComponents() {
     r.Register<ButtonKey>("ButtonKey");
     r.Register<ValueKeys>("ValueKeys");
     r.Register<PointerEvents>("PointerEvents");
-    r.Register<ViewportFrame>("ViewportFrame");
 }
 
 } // namespace platform
