@@ -10,6 +10,9 @@ namespace {
 
 // An icon may be several pieces (a badge and its letter); all of them go with it.
 void SetLayerOfTree(GameObject& object, int layer) {
+    if (object.layer() == layer) {
+        return; // an icon's pieces always change layer together, so its root tells for all
+    }
     object.SetLayer(layer);
     for (Transform* child : object.transform().Children()) {
         SetLayerOfTree(child->gameObject(), layer);
