@@ -13,6 +13,7 @@
 #include "platform/prefs/PrefsPaths.h"
 #include "platform/render/Material.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RendererSettings.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/SpriteLibrary.h"
@@ -230,7 +231,19 @@ float App::PixelRatioCap() {
     return kCaps[std::clamp(quality, 0, 2)];
 }
 
+void App::ApplyQualityOnSceneStart() {
+    // A quality chosen in the settings takes effect with the next scene, never mid-level.
+    if (engine_->ActiveSceneName() == qualityScene_ && qualityApplied_) {
+        return;
+    }
+    qualityScene_ = engine_->ActiveSceneName();
+    qualityApplied_ = true;
+    const int quality = engine_->prefs().GetInt(game::GameEnums::Quality, 1);
+    platform::RendererSettings::Active() = platform::RendererSettings::ForQuality(quality);
+}
+
 void App::RunFrame() {
+    ApplyQualityOnSceneStart();
     if (host_) {
         host_->SetPixelRatioCap(PixelRatioCap());
         if (!host_->PumpEvents(engine_->input())) {

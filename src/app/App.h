@@ -47,6 +47,7 @@ private:
     void ShowFrameTime();
     std::unique_ptr<platform::PrefStore> MakePrefStore() const;
     float PixelRatioCap();
+    void ApplyQualityOnSceneStart();
     std::unique_ptr<Driver> MakeDriver();
     bool OpenDesktop();
     bool LoadAssets(const std::string& executablePath, StartClock& clock);
@@ -72,6 +73,8 @@ private:
     long framesLeft_ = -1;
     bool quit_ = false;
     int exitCode_ = 0;
+    std::string qualityScene_; // the scene the renderer's quality settings were last picked for
+    bool qualityApplied_ = false;
 };
 
 // Registers every component class of the engine and every behaviour of the game; safe to

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/ViewportFrame.h"
 #include "ship/BoatController.h"
 
 namespace game {
@@ -24,14 +25,15 @@ struct ViewSetup {
     bool cabinCamera;
     bool topCamera;
     bool cabinCanvas;
-    ViewportRect radar; // x = 0.8 with width 1 runs past the right edge and is cut there
+    ViewportRect radar; // until the view's radar frame takes the camera over (ViewportFrame)
     bool bodyShown;
     bool mainHudShown;
 };
 
-constexpr ViewportRect kRadarCorner{0.8f, 0.6f, 1, 0.3f};
-// In the cabin the radar becomes a strip along the bottom, clear of the cabin's own controls.
-constexpr ViewportRect kRadarStrip{0, 0.04f, 1, 0.3f};
+// Roughly where the frames put the picture on a 16:9 screen: the HUD's square under the status
+// bar at the top right, and in the cabin a square in the middle of the dashboard.
+constexpr ViewportRect kRadarCorner{0.835f, 0.54f, 0.14f, 0.25f};
+constexpr ViewportRect kRadarStrip{0.43f, 0.04f, 0.14f, 0.25f};
 
 constexpr ViewSetup kViews[4] = {
     {true, false, false, false, kRadarCorner, true, true}, // follow
@@ -50,6 +52,19 @@ GameObject* FindDescendant(const Transform& parent, const std::string& name) {
         }
     }
     return nullptr;
+}
+
+// Every radar frame of the HUD and the cabin shows this camera, unless it names its own. A
+// scene without frames keeps the fixed rectangles of the views.
+void BindRadarFrames(Camera* radar) {
+    if (!radar) {
+        return;
+    }
+    for (ViewportFrame* frame : FindObjectsOfType<ViewportFrame>(true)) {
+        if (!frame->camera) {
+            frame->camera = radar;
+        }
+    }
 }
 
 } // namespace
@@ -176,6 +191,7 @@ void CamSwitchManager::Start() {
     if (!HelpManager::instance && RadarCam) {
         RadarCam->gameObject().SetActive(true);
     }
+    BindRadarFrames(RadarCam.get());
     FindShipParts();
     if (!cabin_camera) {
         LogWarning("CamSwitchManager: cabin_camera is not set and the player's ship has no \"CabinCam\"");
@@ -248,6 +264,14 @@ void CamSwitchManager::SwitchCamera() {
     }
     if (Camera* radar = RadarCam.get()) {
         radar->rect = setup.radar;
+        // Only this view's frame may place the picture; during the tutorial both canvases can be up.
+        GameObject* cabin = CabinCanvas.get();
+        for (ViewportFrame* frame : FindObjectsOfType<ViewportFrame>(true)) {
+            if (frame->camera.get() == radar) {
+                const bool inCabin = cabin && frame->transform().IsChildOf(cabin->transform());
+                frame->SetEnabled(inCabin == setup.cabinCanvas);
+            }
+        }
     }
     if (GameObject* body = BodyMesh.get()) {
         if (MeshRenderer* renderer = body->GetComponent<MeshRenderer>()) {

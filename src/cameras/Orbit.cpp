@@ -2,6 +2,9 @@
 
 #include "level_ui/IngameUiManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace game {
 
 using namespace platform;
@@ -30,10 +33,44 @@ void Orbit::Reflect(Registrar<Orbit>& r) {
         .Field<&Orbit::damp_height>("damp_height")
         .Field<&Orbit::damp_rotation>("damp_rotation")
         .Field<&Orbit::rot_offset>("rot_offset")
-        .Field<&Orbit::transformEulerAngles>("transformEulerAngles");
+        .Field<&Orbit::transformEulerAngles>("transformEulerAngles")
+        .Field<&Orbit::shakeMetres>("shakeMetres")
+        .Field<&Orbit::shakeDecay>("shakeDecay")
+        .Method<&Orbit::AddShake>("AddShake")
+        .Static<&Orbit::instance>("instance");
+}
+
+void Orbit::Shake(float strength) {
+    if (Orbit* camera = instance.get()) {
+        camera->AddShake(strength);
+    }
+}
+
+void Orbit::AddShake(float strength) {
+    if (!(strength > 0)) {
+        return;
+    }
+    shake_ = std::min(1.0f, shake_ + strength);
+}
+
+// Sums of unrelated sines read as a rough jolt rather than a wobble, and cost nothing.
+Vec3 Orbit::ShakeOffset() {
+    const float dt = Time::deltaTime();
+    shake_ = std::max(0.0f, shake_ - shakeDecay * dt);
+    if (shake_ <= 0) {
+        return {};
+    }
+    shakeClock_ += dt;
+    const float t = shakeClock_;
+    const float amount = shakeMetres * shake_ * shake_;
+    return Vec3{std::sin(t * 37.0f) + 0.5f * std::sin(t * 71.0f + 1.3f),
+                std::sin(t * 43.0f + 2.1f) + 0.5f * std::sin(t * 89.0f),
+                0.6f * std::sin(t * 29.0f + 0.7f)} *
+           (amount / 1.5f);
 }
 
 void Orbit::Start() {
+    instance = this;
     Transform* follow = FindAnchor("CamPos", *this);
     Transform* side = FindAnchor("SidePos", *this);
     startPos = follow;
@@ -75,12 +112,16 @@ void Orbit::LateUpdate() {
     transformEulerAngles = transform().eulerAngles();
     const float yaw = transformEulerAngles.y +
                       ShortestTurn(transformEulerAngles.y, wantedYaw) * Mathf::Clamp01(damp_rotation * dt);
-    const float oldHeight = transform().position().y;
+    // The height eases from where the camera would be without last frame's shake.
+    const float oldHeight = transform().position().y - offset_.y;
 
     Vec3 position = target + Quat::Euler(0, yaw, 0) * Vec3{0, 0, -distance};
     position.y = oldHeight + (target.y + height - oldHeight) * Mathf::Clamp01(damp_height * dt);
     transform().SetPosition(position);
     transform().LookAt(target, Vec3::Up());
+    // Moved after aiming, so the whole picture jolts instead of the camera swinging round the ship.
+    offset_ = transform().rotation() * ShakeOffset();
+    transform().SetPosition(position + offset_);
 }
 
 float Orbit::ShortestTurn(float from, float to) {

@@ -109,7 +109,7 @@ private:
     void NamedTrigger(platform::Collider& trigger, IngameUiManager* hud);
     // A copy of an effect template at a world point, travelling with the ship, removed when
     // its particles are done.
-    void SpawnEffect(const ObjectRef& effect, platform::Vec3 at);
+    platform::GameObject* SpawnEffect(const ObjectRef& effect, platform::Vec3 at);
 
     platform::Vec3 lastForce_, lastTorque_;
     uint32_t fadeTween_ = 0;

@@ -2,6 +2,7 @@
 // pick-ups (medals and fuel with their flights to the HUD), the level's named trigger points,
 // the tutorial's help points and the parking check that ends the level.
 #include "cameras/CamSwitchManager.h"
+#include "cameras/Orbit.h"
 #include "core/SoundManager.h"
 #include "frontend/LevelSelectionScript.h"
 #include "level_ui/HelpManager.h"
@@ -20,6 +21,7 @@
 #include "world/PlaneCrashManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -35,6 +37,8 @@ constexpr float kStarFlight = 0.5f;
 constexpr float kFuelFlight = 0.3f;
 // How long a spark, coin or fuel copy lives when it has no particles to say so.
 constexpr float kEffectFallbackSeconds = 2;
+// Closing speed (m/s) at which a hit counts in full; slower knocks count less, never nothing.
+constexpr float kFullHitSpeed = 7;
 
 // What a hit on an obstacle of a tag does to the player's ship; the first matching row wins.
 struct HitRow {
@@ -62,6 +66,13 @@ const HitRow& RowFor(const GameObject* other) {
         }
     }
     return kUntaggedHit;
+}
+
+// 0 … 1: how hard a hit feels, from what the obstacle costs and how fast the ship met it.
+float HitStrength(const HitRow& row, const Collision& collision) {
+    const float speed = collision.relativeVelocity.Magnitude();
+    const float pace = std::isfinite(speed) ? std::clamp(speed / kFullHitSpeed, 0.3f, 1.5f) : 1.0f;
+    return std::clamp(row.damage * pace, 0.05f, 1.0f);
 }
 
 void Tutorial(const std::string& step) {
@@ -250,11 +261,19 @@ void BoatController::OnCollisionEnter(const Collision& collision) {
 
 void BoatController::PlayerCollision(const Collision& collision) {
     const Vec3 at = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
-    SpawnEffect(_Particle, at);
-
     const HitRow& row = RowFor(collision.gameObject);
-    // A hit is felt in the hand too, longer the harder it is.
-    platform::System().Vibrate(static_cast<int>(40 + 160 * row.damage));
+    const float strength = HitStrength(row, collision);
+    // The hit effect (sparks, splash, debris) throws further and bigger the harder the hit.
+    if (GameObject* effect = SpawnEffect(_Particle, at)) {
+        const float scale = 0.5f + 0.8f * strength;
+        for (ParticleSystem* ps : effect->GetComponentsInChildren<ParticleSystem>(true)) {
+            ps->startSize *= scale;
+            ps->startSpeed *= scale;
+        }
+    }
+    // A hit is felt in the hand and seen in the picture, both as hard as it was.
+    platform::System().Vibrate(static_cast<int>(40 + 260 * strength));
+    Orbit::Shake(strength);
     IngameUiManager* hud = IngameUiManager::instance.get();
     if (hud) {
         hud->damageControl(row.damage);
@@ -394,19 +413,20 @@ void BoatController::OnTriggerExit(Collider& other) {
     }
 }
 
-void BoatController::SpawnEffect(const ObjectRef& effect, Vec3 at) {
+GameObject* BoatController::SpawnEffect(const ObjectRef& effect, Vec3 at) {
     GameObject* original = effect.get();
     if (!original) {
-        return;
+        return nullptr;
     }
     GameObject* copy = Instantiate(*original, std::optional<Vec3>(at));
     if (!copy) {
-        return;
+        return nullptr;
     }
     copy->transform().SetParent(&transform(), true);
     // The template is often an inactive child of the ship, kept out of sight until copied.
     copy->SetActive(true);
     Destroy(copy, EffectSeconds(*copy));
+    return copy;
 }
 
 void BoatController::showBlast() {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "platform/data/Content.h"
 #include "platform/log/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Primitives.h"
+#include "ship/ShipTextures.h"
+#include "ship/SuperstructureGenerator.h"
 
 namespace game {
 
@@ -63,7 +66,44 @@ std::vector<Vec2> Section(const HullShape& h, float s) {
     return pts;
 }
 
+// Half breadth of a section at height y; false where the section does not reach down to y.
+bool SectionBreadthAt(const std::vector<Vec2>& pts, float y, float& x) {
+    if (y < pts.front().y) {
+        return false;
+    }
+    for (size_t k = 0; k + 1 < pts.size(); ++k) {
+        if (y <= pts[k + 1].y) {
+            float span = pts[k + 1].y - pts[k].y;
+            float t = span > 1e-5f ? (y - pts[k].y) / span : 1.0f;
+            x = pts[k].x + (pts[k + 1].x - pts[k].x) * t;
+            return true;
+        }
+    }
+    x = pts.back().x;
+    return true;
+}
+
+std::map<std::string, HullShape>& Shapes() {
+    static std::map<std::string, HullShape> shapes;
+    return shapes;
+}
+
 } // namespace
+
+Vec3 HullDeckEdge(const HullShape& h, float s) {
+    s = std::clamp(s, 0.0f, 1.0f);
+    Vec2 edge = Section(h, s).back();
+    return {edge.x, edge.y, -0.5f * h.length + s * h.length};
+}
+
+bool FindHullShape(const std::string& name, HullShape& shape) {
+    auto it = Shapes().find(name);
+    if (it == Shapes().end()) {
+        return false;
+    }
+    shape = it->second;
+    return true;
+}
 
 platform::Mesh MakeHullMesh(const HullShape& h, const std::string& name) {
     const int stations = std::max(4, h.stations);
@@ -84,7 +124,7 @@ platform::Mesh MakeHullMesh(const HullShape& h, const std::string& name) {
             for (int k = 0; k < kSectionPoints; ++k) {
                 const Vec2 p = sections[i][k];
                 mesh.positions.push_back({side * p.x, p.y, zs[i]});
-                mesh.uvs.push_back({i / static_cast<float>(stations), k / float(kSectionPoints - 1)});
+                mesh.uvs.push_back({zs[i], p.y});
             }
         }
         for (int i = 0; i < stations; ++i) {
@@ -111,7 +151,7 @@ platform::Mesh MakeHullMesh(const HullShape& h, const std::string& name) {
             for (int k = 0; k < kSectionPoints; ++k) {
                 const Vec2 p = sections[0][k];
                 mesh.positions.push_back({side * p.x, p.y, zs[0]});
-                mesh.uvs.push_back({0, k / float(kSectionPoints - 1)});
+                mesh.uvs.push_back({side * p.x, p.y});
             }
         }
         for (int k = 0; k < kSectionPoints - 1; ++k) {
@@ -130,15 +170,47 @@ platform::Mesh MakeHullMesh(const HullShape& h, const std::string& name) {
         for (float side : {1.0f, -1.0f}) {
             mesh.positions.push_back({side * edge.x, edge.y, zs[i]});
             mesh.normals.push_back(Vec3::Up());
-            mesh.uvs.push_back({side > 0 ? 1.0f : 0.0f, i / static_cast<float>(stations)});
+            mesh.uvs.push_back({zs[i], side * edge.x});
         }
     }
     for (int i = 0; i < stations; ++i) {
         uint32_t s0 = deckBase + i * 2, p0 = s0 + 1, s1 = s0 + 2, p1 = s0 + 3;
         mesh.indices.insert(mesh.indices.end(), {p0, p1, s1, p0, s1, s0});
     }
-    mesh.submeshes = {{0, shellIndices},
-                      {shellIndices, static_cast<uint32_t>(mesh.indices.size()) - shellIndices}};
+    const uint32_t deckIndices = static_cast<uint32_t>(mesh.indices.size()) - shellIndices;
+
+    // Boot-top: a band around the waterline standing just proud of the shell.
+    const float low = h.waterline - h.bootTop / 3, high = h.waterline + 2 * h.bootTop / 3;
+    const float proud = 0.012f;
+    for (float side : {1.0f, -1.0f}) {
+        int previous = -1; // vertex of the last station that had the band
+        for (int i = 0; i <= stations; ++i) {
+            float xLow = 0, xHigh = 0;
+            if (!SectionBreadthAt(sections[i], low, xLow) || !SectionBreadthAt(sections[i], high, xHigh)) {
+                previous = -1;
+                continue;
+            }
+            const uint32_t at = static_cast<uint32_t>(mesh.positions.size());
+            const Vec3 n = Vec3{side * (high - low), -(xHigh - xLow), 0}.Normalized();
+            mesh.positions.push_back({side * (xLow + proud), low, zs[i]});
+            mesh.positions.push_back({side * (xHigh + proud), high, zs[i]});
+            mesh.normals.push_back(n);
+            mesh.normals.push_back(n);
+            mesh.uvs.push_back({zs[i], low});
+            mesh.uvs.push_back({zs[i], high});
+            if (previous >= 0) {
+                uint32_t a = previous, b = previous + 1, c = at + 1, d = at;
+                if (side > 0) {
+                    mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
+                } else {
+                    mesh.indices.insert(mesh.indices.end(), {a, c, b, a, d, c});
+                }
+            }
+            previous = static_cast<int>(at);
+        }
+    }
+    const uint32_t bootIndices = static_cast<uint32_t>(mesh.indices.size()) - shellIndices - deckIndices;
+    mesh.submeshes = {{0, shellIndices}, {shellIndices, deckIndices}, {shellIndices + deckIndices, bootIndices}};
     mesh.RecalculateBounds();
     return mesh;
 }
@@ -156,7 +228,8 @@ bool ReadHullShape(const platform::Json& j, HullShape& h, std::string& error) {
                 {"depth", &h.depth, 0.2f, 30},       {"draftShare", &h.draftShare, 0.05f, 0.95f},
                 {"bowFullness", &h.bowFullness, 0, 1}, {"sternWidth", &h.sternWidth, 0, 1},
                 {"sheer", &h.sheer, 0, 10},          {"deadrise", &h.deadrise, 0, 1},
-                {"flare", &h.flare, 0, 0.5f}};
+                {"flare", &h.flare, 0, 0.5f},          {"waterline", &h.waterline, -10, 10},
+                {"bootTop", &h.bootTop, 0.02f, 2}};
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "stations") {
             if (!it->is_number_integer() || it->get<int>() < 4 || it->get<int>() > 200) {
@@ -201,8 +274,10 @@ bool RegisterHullMeshes(const platform::Content& content) {
             continue;
         }
         platform::MeshLibrary::Register(it.key(), MakeHullMesh(shape, it.key()));
+        Shapes()[it.key()] = shape;
     }
-    return ok;
+    ok = RegisterSuperstructureMeshes(content) && ok;
+    return RegisterShipTextures(content) && ok;
 }
 
 } // namespace game

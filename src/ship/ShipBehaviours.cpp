@@ -4,6 +4,8 @@
 #include "ship/AIBoatController.h"
 #include "ship/AiTrigger.h"
 #include "ship/BoatController.h"
+#include "ship/BowWave.h"
+#include "ship/WakeTrail.h"
 #include "ship/WaterSurface.h"
 
 namespace game {
@@ -14,6 +16,8 @@ void RegisterShipBehaviours() {
     registry.Register<AIBoatController>("AIBoatController");
     registry.Register<WaterSurface>("WaterSurface");
     registry.Register<AiTrigger>("AiTrigger");
+    registry.Register<WakeTrail>("WakeTrail");
+    registry.Register<BowWave>("BowWave");
 }
 
 } // namespace game

@@ -63,8 +63,9 @@ TEST(ViewSwitchTest, FirstFrameWiresTheCabinFindsTheShipsPartsAndShowsTheRadar) 
 TEST(ViewSwitchTest, TheFourViewsCycleAsTheTableSays) {
     LevelRig rig;
     rig.StartSwitcher();
-    const ViewportRect corner{0.8f, 0.6f, 1, 0.3f};
-    const ViewportRect strip{0, 0.04f, 1, 0.3f};
+    // This rig has no radar frames in its canvases, so the views' fixed rectangles apply.
+    const ViewportRect corner{0.835f, 0.54f, 0.14f, 0.25f};
+    const ViewportRect strip{0.43f, 0.04f, 0.14f, 0.25f};
     const ViewRow rows[] = {
         {1, false, true, false, true, strip, false, false, false},
         {2, true, false, false, false, corner, true, true, true},

@@ -389,11 +389,15 @@ TEST_F(Level1Content, TheHudAndItsScreensAreFullyWired) {
     ASSERT_NE(views, nullptr);
     EXPECT_EQ(views->top_camera.get(), Path("TopCamera"));
     ASSERT_NE(views->RadarCam.get(), nullptr);
+    // The radar's picture follows its frame in the HUD: a square wholly on the screen.
     const platform::ViewportRect radar = views->RadarCam->rect;
-    EXPECT_FLOAT_EQ(radar.x, 0.8f);
-    EXPECT_FLOAT_EQ(radar.y, 0.6f);
-    EXPECT_FLOAT_EQ(radar.width, 1.0f);
-    EXPECT_FLOAT_EQ(radar.height, 0.3f);
+    EXPECT_GE(radar.x, 0.0f);
+    EXPECT_GE(radar.y, 0.0f);
+    EXPECT_LE(radar.x + radar.width, 1.0f) << "expected the radar inside the right edge";
+    EXPECT_LE(radar.y + radar.height, 1.0f);
+    const platform::PixelRect picture = views->RadarCam->pixelRect();
+    EXPECT_GT(picture.width, 0);
+    EXPECT_NEAR(picture.width, picture.height, 2) << "expected a square radar picture";
     EXPECT_NE(views->cabin_camera.get(), nullptr) << "the ship's \"CabinCam\" was not found";
     EXPECT_NE(views->BodyMesh.get(), nullptr) << "the ship's \"Cabin\" was not found";
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Text.h"
 #include "ui/UiTestSupport.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,89 @@ TEST(UiDrawing, TextQuadsSitInTheirRectangleAtAnyScreenSize) {
         EXPECT_NEAR(c.bounds.x + c.bounds.width * 0.5f, r.center().x, 4.0f * w / 1920) << "centred";
         // Capitals of a 90-unit font are about 66 units tall.
         EXPECT_NEAR(c.bounds.height, 66.0f * w / 1920, 4.0f) << w;
+    }
+}
+
+// A caption over the sea: the outline and shadow copies go under the fill, each in its own
+// colour and faded with the text, and the outline reaches `outlineWidth` units out all round.
+TEST(UiDrawing, OutlinesAndShadowsDrawUnderTheFill) {
+    struct Case {
+        const char* name;
+        float outlineWidth;
+        Vec2 shadowOffset;
+        int copies;    // of the word, fill included
+        float grow;    // how far the quads reach past the plain word on each side, in pixels
+        Vec2 shift;    // of the shadow's quads against the plain word's, in pixels
+    };
+    // 1280 x 720 shows a 1920 x 1080 layout at two thirds of a pixel per unit.
+    const Case cases[] = {
+        {"plain", 0, {0, 0}, 1, 0, {0, 0}},
+        {"outlined", 6, {0, 0}, 9, 4, {0, 0}},
+        {"shadowed", 0, {6, -9}, 2, 0, {4, -6}},
+        {"both", 3, {6, -9}, 10, 2, {4, -6}},
+    };
+    const platform::Color fill{1, 1, 1, 0.5f}, rim{0, 0, 0, 0.8f}, shade{0.1f, 0.2f, 0.3f, 0.6f};
+    Coverage plain;
+    for (const Case& c : cases) {
+        UiScene s(1280, 720);
+        GameObject* box =
+            s.Element(s.MakeCanvas("HUD"), "Caption", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 60}, {0, 0}});
+        auto* text = box->AddComponent<platform::Text>();
+        text->text = "VIEW";
+        text->fontSize = 40;
+        text->alignment = platform::TextAnchor::MiddleCenter;
+        text->color = fill;
+        text->outlineColor = rim;
+        text->outlineWidth = c.outlineWidth;
+        text->shadowColor = shade;
+        text->shadowOffset = c.shadowOffset;
+        DrawList2D list;
+        s.ui.BuildOverlay(list, 1280, 720);
+        ASSERT_EQ(list.vertices.size(), static_cast<size_t>(c.copies) * 4 * 4) << c.name << ": four quads a copy";
+        const size_t perCopy = 16;
+        auto copyColour = [&](int copy) {
+            const auto& v = list.vertices[copy * perCopy];
+            return std::array<int, 4>{v.r, v.g, v.b, v.a};
+        };
+        auto rgba = [](platform::Color k) {
+            return std::array<int, 4>{int(std::lround(k.r * 255)), int(std::lround(k.g * 255)),
+                                      int(std::lround(k.b * 255)), int(std::lround(k.a * 255))};
+        };
+        auto near = [](std::array<int, 4> a, std::array<int, 4> b) {
+            for (int i = 0; i < 4; ++i) {
+                if (std::abs(a[i] - b[i]) > 1) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(near(copyColour(c.copies - 1), rgba(fill))) << c.name << ": the fill is drawn last";
+        int copy = 0;
+        if (c.shadowOffset.x != 0) {
+            EXPECT_TRUE(near(copyColour(copy), rgba({shade.r, shade.g, shade.b, shade.a * fill.a})))
+                << c.name << ": the shadow comes first, faded with the text";
+            DrawList2D shadow;
+            shadow.vertices.assign(list.vertices.begin(), list.vertices.begin() + perCopy);
+            shadow.indices.assign(list.indices.begin(), list.indices.begin() + 24);
+            const Coverage sc = Cover(shadow);
+            EXPECT_NEAR(sc.bounds.x - plain.bounds.x, c.shift.x, 0.6f) << c.name;
+            EXPECT_NEAR(sc.bounds.y - plain.bounds.y, c.shift.y, 1.1f) << c.name << " (baselines snap to pixels)";
+            ++copy;
+        }
+        for (; copy < c.copies - 1; ++copy) {
+            EXPECT_TRUE(near(copyColour(copy), rgba({rim.r, rim.g, rim.b, rim.a * fill.a})))
+                << c.name << ": copy " << copy << " is the outline, faded with the text";
+        }
+        const Coverage all = Cover(list);
+        if (c.copies == 1) {
+            plain = all;
+            continue;
+        }
+        if (c.outlineWidth > 0) {
+            EXPECT_NEAR(plain.bounds.x - all.bounds.x, c.grow, 0.6f) << c.name << ": expected the rim on the left";
+            EXPECT_NEAR(all.bounds.xMax() - plain.bounds.xMax(), c.grow + std::max(0.0f, c.shift.x - c.grow), 0.6f)
+                << c.name << ": expected the rim on the right";
+        }
     }
 }
 

@@ -39,7 +39,7 @@ constexpr std::array<Entry, 28> kCatalogue = {{
     {"Sea", sounds::Sea, true, -15.0, 1.0f},
     {"Beep", sounds::Beep, false, -9.0, 1.0f},
     {"Notification", sounds::Notification, false, -6.0, 1.0f},
-    {"Bugle", sounds::Bugle, false, -8.0, 1.0f},
+    {"Bugle", sounds::Bugle, false, -13.0, 1.0f},
     {"Firework", sounds::Firework, false, -2.5, 0.8f},
     {"GearShift", sounds::GearShift, false, -5.0, 1.0f},
     {"Collectible", sounds::Collectible, false, -5.0, 1.0f},

@@ -160,9 +160,19 @@ Buffer Chung() {
     return out;
 }
 
+// The score's count-up tick, played once per frame while the numbers run: a coin's bright
+// ping that is all attack and almost no tail, so that sixty a second blur into a clean
+// shimmer instead of a smear, and no lower partials that would build up into a drone.
 Buffer Bugle() {
-    const BrassTone tone{0.85f, Adsr{0.006, 0.05, 0.7, 0.045}, -25.0, 0.0, 0.0};
-    return BrassNote(NoteHz(79), 0.07, tone);
+    Buffer out(Samples(0.1), 0.0f);
+    MixInto(out, Bell(NoteHz(95), 0.1, {{1.0, 1.0f, 0.012}, {2.41, 0.45f, 0.007}, {3.9, 0.2f, 0.004}}), 0);
+    Rng rng(308);
+    Biquad click = Biquad::HighPass(6000.0, 0.7);
+    ExpDecay clickEnv(0.0015);
+    for (std::size_t i = 0; i < Samples(0.01); ++i) {
+        out[i] += 0.4f * clickEnv.Tick() * click.Tick(rng.Bipolar());
+    }
+    return out;
 }
 
 Buffer Firework() {

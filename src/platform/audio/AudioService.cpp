@@ -120,8 +120,10 @@ VoiceId AudioService::StartVoice(AudioSource& source, const std::shared_ptr<cons
     }
     SyncClock();
     WarnIfNoListener();
+    CutOldestBeyondCap(*clip);
     Voice v;
     v.id = NextVoiceId();
+    v.clip = clip.get();
     v.source = source.handle();
     v.oneShot = oneShot;
     v.volumeScale = volumeScale;
@@ -139,6 +141,25 @@ VoiceId AudioService::StartVoice(AudioSource& source, const std::shared_ptr<cons
     backend_->Start(v.id, clip, label, v.sent);
     voices_.push_back(v);
     return v.id;
+}
+
+void AudioService::CutOldestBeyondCap(const AudioClip& clip) {
+    int sounding = 0;
+    for (auto it = voices_.rbegin(); it != voices_.rend(); ++it) {
+        if (it->clip == &clip && backend_->State(it->id) != VoiceState::Gone) {
+            ++sounding;
+        }
+    }
+    // voices_ is in start order, so the first ones of the clip are the oldest.
+    for (auto it = voices_.begin(); it != voices_.end() && sounding >= kMaxVoicesPerClip;) {
+        if (it->clip == &clip && backend_->State(it->id) != VoiceState::Gone) {
+            backend_->Stop(it->id);
+            it = voices_.erase(it);
+            --sounding;
+        } else {
+            ++it;
+        }
+    }
 }
 
 void AudioService::StopVoice(VoiceId id) {

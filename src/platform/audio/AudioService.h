@@ -12,6 +12,10 @@
 // Each frame (in Draw) it carries run-time changes of a source's volume, pitch, mute and loop
 // to its voices and forgets voices that ended. It warns once per scene when sounds start in a
 // scene without an enabled AudioListener; they play anyway, as that is a data mistake.
+//
+// At most kMaxVoicesPerClip voices of one clip sound at once: a clip started every frame (a
+// score ticking up) would otherwise pile up and drown everything else, so a new voice beyond
+// the cap cuts the oldest of that clip.
 #pragma once
 
 #include <memory>
@@ -38,6 +42,8 @@ public:
     // The service of the current engine, or nullptr if it has none.
     static AudioService* Current();
 
+    static constexpr int kMaxVoicesPerClip = 4;
+
     AudioBackend& backend() { return *backend_; }
     float listenerVolume() const { return listenerVolume_; }
     // Clamped to 0 … 1; applies to voices playing now as well as later ones.
@@ -61,12 +67,14 @@ private:
         bool oneShot = false;
         float volumeScale = 1;
         VoiceParams sent;
+        const AudioClip* clip = nullptr;
     };
 
     void SyncClock();
     VoiceParams ParamsFor(const AudioSource& source, const Voice& voice) const;
     AudioSource* SourceOf(const Voice& voice) const;
     void WarnIfNoListener();
+    void CutOldestBeyondCap(const AudioClip& clip);
 
     Engine* engine_ = nullptr;
     std::unique_ptr<AudioBackend> backend_;

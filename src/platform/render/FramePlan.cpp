@@ -62,7 +62,8 @@ int FramePlan::PlannedDrawCalls() const {
 bool SameDrawingState(const Material& a, const Material& b) {
     return a.shader == b.shader && a.mainTexture.get() == b.mainTexture.get() && a.doubleSided == b.doubleSided &&
            a.textureScale == b.textureScale && a.textureOffset == b.textureOffset &&
-           a.GetFloat("_Specular") == b.GetFloat("_Specular");
+           a.GetFloat("_Specular") == b.GetFloat("_Specular") && a.CastsShadows() == b.CastsShadows() &&
+           a.ReceivesShadows() == b.ReceivesShadows();
 }
 
 namespace {
@@ -105,7 +106,10 @@ struct StateKey {
     const Texture2D* texture;
     bool doubleSided;
     float sx, sy, ox, oy, specular;
-    auto Tie() const { return std::tie(mesh, submesh, shader, texture, doubleSided, sx, sy, ox, oy, specular); }
+    bool casts, receives;
+    auto Tie() const {
+        return std::tie(mesh, submesh, shader, texture, doubleSided, sx, sy, ox, oy, specular, casts, receives);
+    }
     bool operator<(const StateKey& o) const { return Tie() < o.Tie(); }
 };
 
@@ -120,7 +124,8 @@ struct Item {
 
 StateKey KeyOf(const Mesh* mesh, int submesh, const Material& m) {
     return {mesh, submesh, static_cast<int>(m.shader), m.mainTexture.get(), m.doubleSided, m.textureScale.x,
-            m.textureScale.y, m.textureOffset.x, m.textureOffset.y, m.GetFloat("_Specular")};
+            m.textureScale.y, m.textureOffset.x, m.textureOffset.y, m.GetFloat("_Specular"),
+            m.CastsShadows(), m.ReceivesShadows()};
 }
 
 bool Mergeable(const Item& a, const Item& b) {
@@ -168,6 +173,7 @@ FramePlan BuildFramePlan(World& world, int screenWidth, int screenHeight) {
     plan.fogStart = settings.fogStartDistance;
     plan.fogEnd = settings.fogEndDistance;
     plan.ambient = settings.ambientLight;
+    plan.grade = settings.grade;
     const Material* sky = settings.skyboxMaterialOrNull();
     if (sky && sky->shader != ShaderKind::Sky) {
         sky = nullptr;

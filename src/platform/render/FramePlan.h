@@ -17,6 +17,7 @@
 #include "platform/math/Vec3.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ColorGrade.h"
 
 namespace platform {
 
@@ -85,6 +86,7 @@ struct FramePlan {
     Color fogColor;
     float fogStart = 0, fogEnd = 300;
     Color ambient;
+    ColorGrade grade;
 
     // Draw calls of the 3D part: sky, batches, particle systems.
     int PlannedDrawCalls() const;

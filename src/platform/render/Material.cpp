@@ -100,6 +100,10 @@ std::string ReadMaterial(Material& m, const Json& j) {
             err = FieldTraits<Vec2>::FromJson(m.textureOffset, v, nullptr);
         } else if (key == "doubleSided") {
             err = FieldTraits<bool>::FromJson(m.doubleSided, v, nullptr);
+        } else if (key == "castShadows" || key == "receiveShadows") {
+            bool flag = false;
+            err = FieldTraits<bool>::FromJson(flag, v, nullptr);
+            (key == "castShadows" ? m.castShadows : m.receiveShadows) = flag;
         } else if (!key.empty() && key[0] == '_') {
             if (v.is_number()) {
                 float f = 0;
@@ -115,7 +119,7 @@ std::string ReadMaterial(Material& m, const Json& j) {
                 }
             }
         } else {
-            err = "unknown property (shader, texture, textureScale, textureOffset, doubleSided, or \"_Name\" "
+            err = "unknown property (shader, texture, textureScale, textureOffset, doubleSided, castShadows, receiveShadows, or \"_Name\" "
                   "for a colour or number)";
         }
         if (!err.empty()) {

@@ -16,11 +16,14 @@
 // materials.json:
 //   {"materials": {"Sea": {"shader": "Lit", "texture": "SeaWaves", "textureScale": [8, 8],
 //                          "doubleSided": false, "_Color": [0.1, 0.3, 0.5], "_Specular": 0.6}, …}}
+// "castShadows" / "receiveShadows" (true/false) choose a material's part in the sun's shadows;
+// unset, opaque lit materials cast and receive, every other shader does neither.
 // Keys starting with "_" are properties: an array of 3-4 numbers is a colour, a number a number.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,8 @@ struct Material {
     Vec2 textureScale{1, 1};
     Vec2 textureOffset{0, 0};
     bool doubleSided = false;
+    std::optional<bool> castShadows;    // unset: the shader's default (see CastsShadows)
+    std::optional<bool> receiveShadows; // unset: the shader's default
     std::map<std::string, Color> colors;
     std::map<std::string, float> floats;
 
@@ -77,6 +82,8 @@ struct Material {
                shader == ShaderKind::UnlitAdditive;
     }
     bool IsLit() const { return shader == ShaderKind::Lit || shader == ShaderKind::LitTranslucent; }
+    bool CastsShadows() const { return castShadows.value_or(shader == ShaderKind::Lit); }
+    bool ReceivesShadows() const { return IsLit() && receiveShadows.value_or(shader == ShaderKind::Lit); }
 
     // Grey, lit: drawn for renderers without a material and when a shader is broken.
     static std::shared_ptr<Material> Fallback();

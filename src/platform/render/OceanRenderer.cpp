@@ -1,6 +1,9 @@
 #include "platform/render/OceanRenderer.h"
 
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RendererSettings.h"
+#include "platform/scene/Objects.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -112,7 +115,10 @@ void OceanRenderer::Reflect(Registrar<OceanRenderer>& r) {
         .Field<&OceanRenderer::cellSize>("cellSize")
         .Field<&OceanRenderer::resolution>("resolution")
         .Field<&OceanRenderer::maxDistance>("maxDistance")
-        .Field<&OceanRenderer::debugView>("debugView");
+        .Field<&OceanRenderer::debugView>("debugView")
+        .Field<&OceanRenderer::seaDetail>("seaDetail")
+        .Field<&OceanRenderer::shoreFoam>("shoreFoam")
+        .Method<&OceanRenderer::BakeShore>("BakeShore");
 }
 
 Ocean* OceanRenderer::TargetOcean() const {
@@ -128,7 +134,8 @@ Ocean* OceanRenderer::TargetOcean() const {
 OceanGridLayout OceanRenderer::WantedLayout() const {
     OceanGridLayout l;
     l.cellSize = std::isfinite(cellSize) ? std::clamp(cellSize, 0.05f, 100.0f) : 0.5f;
-    l.resolution = std::clamp((std::max(resolution, 8) + 7) / 8 * 8, 8, 256);
+    const int cells = SeaDetail() == 0 ? resolution / 2 : SeaDetail() == 2 ? resolution * 2 : resolution;
+    l.resolution = std::clamp((std::max(cells, 8) + 7) / 8 * 8, 8, 256);
     float reach = 0;
     const int layer = gameObject().layer();
     for (const Camera* c : Camera::allCameras()) {
@@ -179,11 +186,31 @@ void OceanRenderer::OnEnable() {
 
 void OceanRenderer::LateUpdate() {
     Refresh();
+    if (!shoreBaked_ && shoreFoam) {
+        BakeShore();
+    }
+}
+
+// The scene's detail, lowered to the coarsest on a device set to low quality.
+int OceanRenderer::SeaDetail() const {
+    return RendererSettings::Active().seaDetail < 1 ? 0 : std::clamp(seaDetail, 0, 2);
+}
+
+void OceanRenderer::BakeShore() {
+    shoreBaked_ = true;
+    const Ocean* o = TargetOcean();
+    const float level = o ? o->Surface().level : transform().position().y;
+    shoreMap_ = BakeShoreDistance(FindObjectsOfType<Collider>(), level);
+    if (!shoreMap_.empty()) {
+        shoreMap_.FillTexture(shoreTexture_);
+    }
 }
 
 void OceanRenderer::CopyInternals(const Component& original, const CloneMap& map) {
     MeshRenderer::CopyInternals(original, map);
     built_ = false; // a copy builds its own grid: two oceans never share a batch
+    shoreBaked_ = false;
+    shoreMap_ = {};
     mesh = AssetRef<Mesh>();
 }
 

@@ -18,7 +18,13 @@
 // call count (one per camera drawing it, also with the NullRenderer) are those of any mesh;
 // the GL backend draws its batches with the ocean shader. The object's rotation and scale are
 // ignored: the water is level. Material: "_Color" the deep water, "_ShallowColor" the crests,
-// "_Specular" the sun's glitter; the sky (RenderSettings) is what the water reflects.
+// "_Specular" the sun's glitter, "_Foam" how white the crests of a storm and the shores get
+// (0 none, 1 default); the sky (RenderSettings) is what the water reflects.
+//
+// When it first updates it bakes the distance to the static solids cutting the water
+// (ShoreDistance.h) for the foam along shores, rocks and quays; BakeShore() bakes again
+// after the solids have moved. seaDetail picks the grid's density and the shading's cost
+// (0: half the cells, no cloud or noise work per pixel; 2: twice the cells).
 #pragma once
 
 #include "platform/assets/Assets.h"
@@ -29,6 +35,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ShoreDistance.h"
+#include "platform/render/Texture2D.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/RefTraits.h"
 #include "platform/water/Ocean.h"
@@ -92,6 +100,8 @@ public:
     int resolution = 64;            // cells across each ring: a multiple of 8, 8 … 256
     float maxDistance = 0;          // m the grid reaches at most; 0: the cameras' far planes
     OceanDebugView debugView = OceanDebugView::None;
+    int seaDetail = 1;              // 0 low, 1 medium, 2 high
+    bool shoreFoam = true;          // bake the shore distance at start
 
     // The ocean whose waves are drawn, or nullptr (then the water is flat at this object's height).
     Ocean* TargetOcean() const;
@@ -101,6 +111,14 @@ public:
     Vec3 GridOrigin(Vec3 cameraPosition) const;
     // For a camera there, seeing what `viewProjection` shows.
     OceanDrawParams DrawParamsFor(Vec3 cameraPosition, const Mat4& viewProjection) const;
+
+    // The detail level clamped to 0 … 2.
+    int SeaDetail() const;
+    // Bakes the shore distance now from the static solids of the world (empty without any).
+    void BakeShore();
+    const ShoreDistanceMap& shoreMap() const { return shoreMap_; }
+    // The map as a texture for the renderer, nullptr while there is none.
+    const Texture2D* shoreTexture() const { return shoreMap_.empty() ? nullptr : &shoreTexture_; }
 
     // A world height from the debug view's red and green bytes.
     static float DecodeDebugHeight(uint8_t red, uint8_t green);
@@ -118,6 +136,9 @@ private:
     OceanGridLayout layout_;
     std::vector<uint32_t> ringEnds_;
     bool built_ = false;
+    bool shoreBaked_ = false;
+    ShoreDistanceMap shoreMap_;
+    Texture2D shoreTexture_;
 };
 
 } // namespace platform

@@ -25,6 +25,7 @@ void SceneRenderSettings::Apply() const {
     s.fogEndDistance = fogEndDistance;
     s.ambientLight = ambientLight;
     s.SetSkybox(skybox);
+    s.grade = ColorGrade{exposure, contrast, saturation, colorTint, toneMapping};
 }
 
 } // namespace platform

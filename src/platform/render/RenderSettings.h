@@ -14,6 +14,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/math/Color.h"
+#include "platform/render/ColorGrade.h"
 #include "platform/reflect/Registrar.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"
@@ -27,6 +28,7 @@ struct RenderSettings {
     float fogEndDistance = 300;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
     AssetRef<Material> skybox; // a material with the Sky shader; none: cameras that clear to the sky use their colour
+    ColorGrade grade;
 
     // The sky as drawn: the scene's copy of `skybox`, or nullptr without one.
     Material* skyboxMaterial();
@@ -55,6 +57,11 @@ public:
     float fogEndDistance = 300;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
     AssetRef<Material> skybox;
+    float exposure = 1;
+    float contrast = 1;
+    float saturation = 1;
+    Color colorTint{1, 1, 1, 1};
+    float toneMapping = 0;
 
     void Apply() const;
     void OnEnable() override { Apply(); }
@@ -65,7 +72,12 @@ public:
             .Field<&SceneRenderSettings::fogStartDistance>("fogStartDistance")
             .Field<&SceneRenderSettings::fogEndDistance>("fogEndDistance")
             .Field<&SceneRenderSettings::ambientLight>("ambientLight")
-            .Field<&SceneRenderSettings::skybox>("skybox");
+            .Field<&SceneRenderSettings::skybox>("skybox")
+            .Field<&SceneRenderSettings::exposure>("exposure")
+            .Field<&SceneRenderSettings::contrast>("contrast")
+            .Field<&SceneRenderSettings::saturation>("saturation")
+            .Field<&SceneRenderSettings::colorTint>("colorTint")
+            .Field<&SceneRenderSettings::toneMapping>("toneMapping");
     }
 };
 

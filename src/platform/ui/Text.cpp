@@ -15,6 +15,10 @@ void Text::Reflect(Registrar<Text>& r) {
         .Field<&Text::alignment>("alignment")
         .Field<&Text::wrap>("wrap")
         .Field<&Text::lineSpacing>("lineSpacing")
+        .Field<&Text::outlineColor>("outlineColor")
+        .Field<&Text::outlineWidth>("outlineWidth")
+        .Field<&Text::shadowColor>("shadowColor")
+        .Field<&Text::shadowOffset>("shadowOffset")
         .Field<&Text::raycastTarget>("raycastTarget")
         .Method<&Text::SetText>("SetText");
 }
@@ -72,7 +76,26 @@ void Text::Populate(DrawList2D& list, const ElementSpace& space) const {
     if (!f || text.empty()) {
         return;
     }
-    AppendTextQuads(list, *f, Layout(space.local), fontSize, space.toScreen, DrawColor());
+    const TextLayout& layout = Layout(space.local);
+    const Color fill = DrawColor();
+    auto faded = [&](Color c) { return Color{c.r, c.g, c.b, c.a * fill.a}; };
+    auto shifted = [&](Vec2 offset) {
+        Affine2 moved = space.toScreen;
+        moved.origin = space.toScreen.Apply(offset);
+        return moved;
+    };
+    if (shadowColor.a > 0 && (shadowOffset.x != 0 || shadowOffset.y != 0)) {
+        AppendTextQuads(list, *f, layout, fontSize, shifted(shadowOffset), faded(shadowColor));
+    }
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        // Eight copies on a circle: the diagonals pulled in so the rim is even all round.
+        const float w = outlineWidth, d = outlineWidth * 0.7071f;
+        const Vec2 ring[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (const Vec2& offset : ring) {
+            AppendTextQuads(list, *f, layout, fontSize, shifted(offset), faded(outlineColor));
+        }
+    }
+    AppendTextQuads(list, *f, layout, fontSize, space.toScreen, fill);
 }
 
 } // namespace platform

@@ -21,6 +21,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1;
+    Color outlineColor{0, 0, 0, 0.85f};
+    float outlineWidth = 0;
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{0, 0};
 
     static void Reflect(Registrar<Text>& r);
     // For button events in scene data: show this text.

@@ -13,6 +13,7 @@
 #include "platform/ui/SteeringWheel.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ValueKeys.h"
+#include "platform/ui/ViewportFrame.h"
 
 namespace platform {
 
@@ -30,6 +31,7 @@ void RegisterUiComponents() {
     r.Register<ButtonKey>("ButtonKey");
     r.Register<ValueKeys>("ValueKeys");
     r.Register<PointerEvents>("PointerEvents");
+    r.Register<ViewportFrame>("ViewportFrame");
 }
 
 } // namespace platform

@@ -38,6 +38,11 @@ void SetAttributes(const Attempt& attempt) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // No multisampled window (in a browser: antialias off). The renderer multisamples its own
+    // scene target when the quality asks for it, so the low quality does not pay for samples
+    // and a quality change needs no new window; the interface is drawn on top at full rate.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 std::string Text(const GlCalls& gl, GLenum name) {

@@ -70,7 +70,21 @@
     X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                   \
     X(PFNGLUNIFORM3FVPROC, glUniform3fv)                                                                 \
     X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                                                 \
-    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                     \
+    X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                                                           \
+    X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                                                               \
+    X(PFNGLREADBUFFERPROC, glReadBuffer)                                                                 \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                       \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                 \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                       \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                             \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                       \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                         \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                     \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                               \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                     \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample)                         \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)
 
 namespace platform::gl {
 

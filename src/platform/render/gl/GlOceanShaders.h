@@ -42,10 +42,13 @@ void main() {
 )";
 
 // The normal again per pixel (WaveSlope of Waves.h), keeping the waves longer than a few
-// pixels: deep colour lit by the sun and the lamps, lighter on the crests, the sky
-// mirrored by a Fresnel term (so the water pales toward the horizon), the sun's glitter, fog.
-// With u_debugHeight the colour is the drawn height instead: red and green its high and low
-// bytes over ±u_debugRange m, blue 1.
+// pixels: deep colour lit by the sun and the lamps, lighter on the crests, the sky mirrored
+// by a Fresnel term (the sky's gradient and haze, so the water pales toward the horizon and
+// meets it in the fog's colour), the sun's glint, white foam where the crests of a high sea
+// break and in a band along the land (u_shore: distance to it / u_shoreParams.w over the
+// rectangle u_shoreRect = origin x, z, 1 / size x, z), fog. u_seaDetail 0 leaves out the
+// noise that breaks the foam up. With u_debugHeight the colour is the drawn height instead:
+// red and green its high and low bytes over ±u_debugRange m, blue 1.
 inline constexpr const char* kOceanFragment = R"(
 in vec3 v_worldPos;
 in float v_height;
@@ -63,9 +66,27 @@ uniform vec4 u_crestColor;
 uniform float u_specular;
 uniform vec3 u_skyZenith;
 uniform vec3 u_skyHorizon;
+uniform vec4 u_skyHaze; // rgb (tinted), strength
+uniform sampler2D u_shore;
+uniform vec4 u_shoreRect;
+uniform vec4 u_shoreParams; // enabled, foam band m, foam amount, distance of a texel value of 1
+uniform float u_crestFoam;  // 0 … 1: how much of the crests break into foam
+uniform int u_seaDetail;
 uniform int u_debugHeight;
 uniform float u_debugRange;
 out vec4 fragColor;
+float SeaHash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
+float SeaNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(SeaHash(i), SeaHash(i + vec2(1.0, 0.0)), f.x),
+               mix(SeaHash(i + vec2(0.0, 1.0)), SeaHash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
     if (u_debugHeight != 0) {
         float e = clamp(0.5 + v_worldPos.y / (2.0 * u_debugRange), 0.0, 1.0) * 255.0;
@@ -101,20 +122,53 @@ void main() {
     vec3 color = body * light;
 
     vec3 r = reflect(-v, n);
-    vec3 sky = mix(u_skyHorizon, u_skyZenith, sqrt(clamp(r.y, 0.0, 1.0)));
+    float ry = max(r.y, 0.0);
+    vec3 sky = mix(u_skyHorizon, u_skyZenith, sqrt(ry));
+    sky = mix(sky, u_skyHaze.rgb, u_skyHaze.a * exp(-ry * 14.0));
     float facing = clamp(dot(n, v), 0.0, 1.0);
     float fresnel = 0.02 + 0.98 * pow(1.0 - facing, 5.0);
-    color = mix(color, sky, fresnel);
+    color = mix(color, sky, min(fresnel, 0.92));
     if (u_specular > 0.0) {
         vec3 hv = normalize(toSun + v);
-        color += u_sunColor * (u_specular * 2.0 * pow(max(dot(n, hv), 0.0), 240.0));
+        float nh = max(dot(n, hv), 0.0);
+        color += u_sunColor * (u_specular * (2.5 * pow(nh, 400.0) + 0.12 * pow(nh, 40.0)));
+    }
+
+    // Foam: white lit like the water (so it greys at night and in a storm), broken up by
+    // noise that drifts with the waves.
+    float foam = 0.0;
+    float breakup = 0.75;
+    if (u_seaDetail > 0) {
+        vec2 q = p * 0.7 + vec2(u_waveTime * 0.21, u_waveTime * 0.13);
+        breakup = 0.6 * SeaNoise(q) + 0.4 * SeaNoise(q * 2.7 + vec2(3.1, 7.7));
+    }
+    if (u_crestFoam > 0.0) {
+        float steep = length(slope);
+        float c = crest + 0.45 * steep;
+        foam = u_crestFoam * smoothstep(0.5, 0.85, c) * smoothstep(0.45, 0.62, breakup + 0.2 * c);
+    }
+    if (u_shoreParams.x > 0.5) {
+        vec2 uv = (p - u_shoreRect.xy) * u_shoreRect.zw;
+        if (uv.x > 0.0 && uv.y > 0.0 && uv.x < 1.0 && uv.y < 1.0) {
+            // The noise wobbles the coast so the coarse texels do not show as steps.
+            float d = max(texture(u_shore, uv).r * u_shoreParams.w + (breakup - 0.75) * 1.2, 0.0);
+            float band = 1.0 - smoothstep(0.0, u_shoreParams.y, d);
+            float lines = 0.5 + 0.5 * sin(d * 3.2 - u_waveTime * 1.7 + breakup * 2.0);
+            float edge = 1.0 - smoothstep(0.2, 0.9, d);
+            float s = max(edge, band * band * smoothstep(0.35, 0.75, lines * 0.7 + breakup * 0.5));
+            foam = max(foam, u_shoreParams.z * s);
+        }
+    }
+    if (foam > 0.0) {
+        vec3 foamLit = vec3(0.92, 0.95, 0.97) * (u_ambient * 1.3 + u_sunColor * max(toSun.y, 0.0) * 0.8);
+        color = mix(color, foamLit, clamp(foam, 0.0, 1.0) * 0.9);
     }
 
     if (u_fogParams.x > 0.5) {
         float f = clamp((u_fogParams.z - dist) / max(u_fogParams.z - u_fogParams.y, 0.0001), 0.0, 1.0);
         color = mix(u_fogColor.rgb, color, f);
     }
-    fragColor = vec4(color, u_deepColor.a);
+    fragColor = vec4(tideGrade(color), u_deepColor.a);
 }
 )";
 

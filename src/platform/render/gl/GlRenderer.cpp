@@ -10,8 +10,13 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/OceanRenderer.h"
+#include "platform/render/ShoreDistance.h"
+#include "platform/render/SkyLook.h"
+#include "platform/time/Time.h"
+#include "platform/water/Ocean.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RendererSettings.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlOceanShaders.h"
 #include "platform/render/gl/GlShaders.h"
@@ -93,7 +98,7 @@ struct GlRenderer::Impl {
     std::string description;
     std::string header;
 
-    Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean;
+    Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean, shadowCaster, post;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
@@ -111,8 +116,31 @@ struct GlRenderer::Impl {
     std::vector<float> depth;
     int errorsLogged = 0;
     long framesDrawn = 0;
-    int drawCalls = 0;
+    int drawCalls = 0;   // what the frame plan and overlay make (the NullRenderer counts the same)
+    int shadowCalls = 0; // into the sun's depth map
     uint64_t passStamp = 0;
+    RendererSettings settings; // this frame's
+
+    // The sun's depth map, fitted to one camera's near view each frame.
+    GLuint shadowFbo = 0, shadowTex = 0, noShadowTex = 0;
+    int shadowSize = 0;
+    bool shadowBroken = false;
+    const CameraPass* shadowPass = nullptr; // the pass the map was made for this frame
+    Mat4 shadowMatrix;                      // world to the map's [0, 1] cube
+    Mat4 lightViewProjection;
+    float shadowTexel = 0;                  // one texel in map units
+    float shadowNormalOffset = 0;           // m
+    // Where the 3D scene is drawn when it is multisampled, smoothed or scaled; otherwise the
+    // screen directly.
+    struct Target {
+        GLuint msFbo = 0, msColor = 0, msDepth = 0; // multisampled, resolved into fbo
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+        bool broken = false;
+    } target;
+    GLint maxSamples = 0;
+    GLint screenFbo = 0;
+    float viewportScaleX = 1, viewportScaleY = 1;
 
     // --- set-up ---------------------------------------------------------------------------
     GLuint Compile(GLenum type, const std::string& name, const std::string& body, const std::string& defines) {
@@ -176,6 +204,10 @@ struct GlRenderer::Impl {
         if (tex >= 0) {
             glUniform1i(tex, 0);
         }
+        GLint shadowMap = glGetUniformLocation(prog, "u_shadowMap");
+        if (shadowMap >= 0) {
+            glUniform1i(shadowMap, 1);
+        }
     }
 
     bool Init() {
@@ -198,15 +230,17 @@ struct GlRenderer::Impl {
         header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
         LogInfo("renderer: " + description);
 
-        const std::string lighting = glsl::kSceneLighting;
+        const std::string lighting = std::string(glsl::kColorGrade) + glsl::kSceneLighting;
         Build(lit, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n");
         Build(unlit, "unlit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment);
         Build(particle, "particle", glsl::kParticleVertex, lighting + glsl::kSurfaceFragment);
-        Build(sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
+        Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
         Build(ocean, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment);
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
+        Build(shadowCaster, "shadow", glsl::kMeshVertex, glsl::kShadowFragment);
+        Build(post, "post", glsl::kPostVertex, glsl::kPostFragment);
         if (!fallback.ok) {
             LogError("renderer: not even the fallback shader builds; nothing will be drawn");
             return false;
@@ -219,6 +253,11 @@ struct GlRenderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+        // Unit 1 always holds a depth texture in compare mode, so shadow samplers are never
+        // left pointing at an incompatible texture (WebGL refuses to draw then).
+        noShadowTex = MakeDepthTexture(1);
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
@@ -262,7 +301,11 @@ struct GlRenderer::Impl {
             glDeleteTextures(1, &t.id);
         }
         textures.clear();
-        for (Program* p : {&lit, &unlit, &particle, &sky, &overlay, &fallback, &particleFallback, &ocean}) {
+        FreeShadowMap();
+        FreeTarget();
+        glDeleteTextures(1, &noShadowTex);
+        for (Program* p : {&lit, &unlit, &particle, &sky, &overlay, &fallback, &particleFallback, &ocean,
+                           &shadowCaster, &post}) {
             if (p->id) {
                 glDeleteProgram(p->id);
             }
@@ -285,6 +328,233 @@ struct GlRenderer::Impl {
                 }() + " during " + where);
             }
         }
+    }
+
+    // --- shadow map and scene target ---------------------------------------------------------
+    GLuint MakeDepthTexture(int size) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        return t;
+    }
+
+    void FreeShadowMap() {
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        shadowFbo = shadowTex = 0;
+        shadowSize = 0;
+    }
+
+    bool EnsureShadowMap(int size) {
+        if (shadowBroken) {
+            return false;
+        }
+        if (shadowFbo && shadowSize == size) {
+            return true;
+        }
+        FreeShadowMap();
+        shadowTex = MakeDepthTexture(size);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            LogError("renderer: this context cannot draw into a depth texture; the sun casts no shadows");
+            FreeShadowMap();
+            shadowBroken = true;
+            return false;
+        }
+        shadowSize = size;
+        return true;
+    }
+
+    void FreeTarget() {
+        GLuint fbos[] = {target.msFbo, target.fbo};
+        glDeleteFramebuffers(2, fbos);
+        GLuint rbs[] = {target.msColor, target.msDepth, target.depth};
+        glDeleteRenderbuffers(3, rbs);
+        glDeleteTextures(1, &target.color);
+        const bool broken = target.broken;
+        target = Target{};
+        target.broken = broken;
+    }
+
+    bool EnsureTarget(int w, int h, int samples) {
+        if (target.broken) {
+            return false;
+        }
+        if (target.fbo && target.width == w && target.height == h && target.samples == samples) {
+            return true;
+        }
+        FreeTarget();
+        target.width = w;
+        target.height = h;
+        target.samples = samples;
+        glGenTextures(1, &target.color);
+        glBindTexture(GL_TEXTURE_2D, target.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &target.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH24_STENCIL8, w, h);
+        glGenFramebuffers(1, &target.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete && samples > 1) {
+            glGenRenderbuffers(1, &target.msColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, target.msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glGenRenderbuffers(1, &target.msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, target.msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+            glGenFramebuffers(1, &target.msFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.msColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.msDepth);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+        if (!complete) {
+            LogError("renderer: this context cannot draw the scene off screen; drawing straight to the screen "
+                     "without anti-aliasing or scaling");
+            FreeTarget();
+            target.broken = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The sun's view around the camera: a sphere holding the camera's view out to the shadow
+    // distance, seen along the light. Its size only changes with the lens, and its centre moves
+    // in whole texels, so shadow edges do not crawl while the camera moves.
+    void FitShadow(const CameraPass& pass) {
+        const Mat4& proj = pass.projection;
+        const float tx = 1.0f / std::max(std::fabs(proj.At(0, 0)), 1e-4f);
+        const float ty = 1.0f / std::max(std::fabs(proj.At(1, 1)), 1e-4f);
+        const bool ortho = std::fabs(proj.At(3, 3) - 1.0f) < 1e-4f;
+        const float dist = std::max(settings.shadowDistance, 1.0f);
+        float along = 0, radius = 0;
+        if (ortho) {
+            along = dist * 0.5f;
+            radius = std::sqrt(along * along + tx * tx + ty * ty);
+        } else {
+            const float k = tx * tx + ty * ty;
+            along = dist * std::min(1.0f, (1.0f + k) * 0.5f);
+            radius = std::max(along, std::sqrt((dist - along) * (dist - along) + dist * dist * k));
+        }
+        radius = std::ceil(radius);
+        const Vec3 forward = pass.camera->transform().forward().Normalized();
+        const Vec3 centre = pass.position + forward * along;
+        const Vec3 f = pass.sunDirection.Normalized();
+        const Vec3 hint = std::fabs(f.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        const Vec3 r = Vec3::Cross(hint, f).Normalized();
+        const Vec3 u = Vec3::Cross(f, r);
+        const float texelWorld = 2 * radius / static_cast<float>(shadowSize);
+        const float cx = std::floor(Vec3::Dot(centre, r) / texelWorld) * texelWorld;
+        const float cy = std::floor(Vec3::Dot(centre, u) / texelWorld) * texelWorld;
+        const float cz = Vec3::Dot(centre, f);
+        // Casters up to 200 m towards the sun still land in the map.
+        const float zn = cz - radius - 200.0f, zf = cz + radius;
+        const float zmid = 0.5f * (zn + zf), zhalf = 0.5f * (zf - zn);
+        Mat4 clip;
+        const Vec3 rows[3] = {r * (1 / radius), u * (1 / radius), f * (1 / zhalf)};
+        const float offsets[3] = {-cx / radius, -cy / radius, -zmid / zhalf};
+        for (int i = 0; i < 3; ++i) {
+            clip.At(i, 0) = rows[i].x;
+            clip.At(i, 1) = rows[i].y;
+            clip.At(i, 2) = rows[i].z;
+            clip.At(i, 3) = offsets[i];
+        }
+        lightViewProjection = clip;
+        for (int i = 0; i < 3; ++i) {
+            for (int c = 0; c < 4; ++c) {
+                shadowMatrix.At(i, c) = 0.5f * clip.At(i, c) + 0.5f * clip.At(3, c);
+            }
+        }
+        for (int c = 0; c < 4; ++c) {
+            shadowMatrix.At(3, c) = clip.At(3, c);
+        }
+        shadowTexel = 1.0f / static_cast<float>(shadowSize);
+        shadowNormalOffset = texelWorld * 1.5f;
+    }
+
+    // The pass that gets the sun's shadows: the largest view with a sun. Its opaque casters
+    // fill the map.
+    void DrawShadowMap(const FramePlan& plan) {
+        shadowPass = nullptr;
+        if (!settings.shadows || !shadowCaster.ok) {
+            return;
+        }
+        long best = 0;
+        for (const CameraPass& p : plan.passes) {
+            const long area = static_cast<long>(p.viewport.width) * p.viewport.height;
+            if (p.hasSun && !p.opaque.empty() && area > best) {
+                best = area;
+                shadowPass = &p;
+            }
+        }
+        if (!shadowPass || !EnsureShadowMap(std::clamp(settings.shadowMapSize, 256, 4096))) {
+            shadowPass = nullptr;
+            return;
+        }
+        FitShadow(*shadowPass);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 2.0f);
+        SetBlend(Blend::None);
+        SetCull(false); // open hulls and planes cast from both sides
+        glUseProgram(shadowCaster.id);
+        glUniformMatrix4fv(shadowCaster.U("u_viewProjection"), 1, GL_FALSE, lightViewProjection.m);
+        for (const MeshBatch& b : shadowPass->opaque) {
+            if (!b.material->CastsShadows() ||
+                dynamic_cast<const OceanRenderer*>(plan.instances[b.firstInstance].renderer)) {
+                continue;
+            }
+            BindMeshAndInstances(b);
+            const SubMesh sm = b.mesh->GetSubMesh(b.submesh);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
+                                    static_cast<GLsizei>(b.instanceCount));
+            ++shadowCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+
+    // Per draw: whether this surface takes the map's shadows.
+    void ShadowUniforms(Program& p, const CameraPass& pass, bool receives) {
+        const GLint loc = p.U("u_shadowParams");
+        if (loc < 0) {
+            return;
+        }
+        const bool on = receives && shadowPass == &pass;
+        glUniform4f(loc, on ? 1.0f : 0.0f, shadowTexel, static_cast<float>(std::clamp(settings.shadowSoftness, 0, 2)),
+                    shadowNormalOffset);
     }
 
     // --- resources --------------------------------------------------------------------------
@@ -459,6 +729,12 @@ struct GlRenderer::Impl {
         Color fog = additive ? Color::Black() : plan.fogColor; // added light fades out in fog
         glUniform4f(p.U("u_fogColor"), fog.r, fog.g, fog.b, fog.a);
         glUniform3f(p.U("u_fogParams"), pass.fog ? 1.0f : 0.0f, plan.fogStart, plan.fogEnd);
+        GradeUniforms(p, plan.grade, additive);
+        if (p.U("u_shadowMatrix") >= 0) {
+            glUniformMatrix4fv(p.U("u_shadowMatrix"), 1, GL_FALSE, shadowMatrix.m);
+            glUniform4f(p.U("u_shadowFade"), pass.position.x, pass.position.y, pass.position.z,
+                        std::max(settings.shadowDistance, 1.0f));
+        }
         if (p.U("u_ambient") >= 0) {
             glUniform3f(p.U("u_ambient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
             Color sun = pass.hasSun ? pass.sunColor : Color::Black();
@@ -480,6 +756,13 @@ struct GlRenderer::Impl {
             glUniform4fv(p.U("u_pointPosRange"), 8, posRange);
             glUniform3fv(p.U("u_pointColor"), 8, colors);
         }
+    }
+
+    // Added light keeps black at black: no contrast lift or tone curve, only exposure and tint.
+    static void GradeUniforms(Program& p, const ColorGrade& g, bool additive) {
+        glUniform4f(p.U("u_grade"), g.exposure, additive ? 1.0f : g.contrast, additive ? 1.0f : g.saturation,
+                    additive ? 0.0f : std::clamp(g.toneMapping, 0.0f, 1.0f));
+        glUniform3f(p.U("u_gradeTint"), g.tint.r, g.tint.g, g.tint.b);
     }
 
     // --- drawing ----------------------------------------------------------------------------
@@ -522,6 +805,7 @@ struct GlRenderer::Impl {
         if (prog->U("u_specular") >= 0) {
             glUniform1f(prog->U("u_specular"), mat.GetFloat("_Specular"));
         }
+        ShadowUniforms(*prog, pass, mat.ReceivesShadows());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(mat.mainTexture.get()));
         SetBlend(BlendOf(mat));
@@ -577,23 +861,44 @@ struct GlRenderer::Impl {
         glUniform4f(p.U("u_deepColor"), deep.r, deep.g, deep.b, deep.a);
         glUniform4f(p.U("u_crestColor"), crest.r, crest.g, crest.b, crest.a);
         glUniform1f(p.U("u_specular"), mat ? mat->GetFloat("_Specular", 0.6f) : 0.6f);
+        // The sea covers most of the screen: it takes shadows where the quality pays for them,
+        // or where its material asks.
+        ShadowUniforms(p, pass, mat ? mat->receiveShadows.value_or(settings.seaShadows) : settings.seaShadows);
 
         // What the water mirrors: the scene's sky as drawn (tinted), else the fog or the clear colour.
         Color zenith = plan.fog ? plan.fogColor : pass.background, horizon = zenith;
+        Color haze = zenith;
+        float hazeStrength = 0;
         if (const Material* skyMat = RenderSettings::Active().skyboxMaterialOrNull();
             skyMat && skyMat->shader == ShaderKind::Sky) {
-            auto skyColor = [&](const char* name, Color fallbackColor) {
-                auto it = skyMat->colors.find(name);
-                return it == skyMat->colors.end() ? fallbackColor : it->second;
-            };
-            const Color tint = skyColor("_Tint", Color::White());
-            const Color top = skyColor("_SkyColor", {0.25f, 0.45f, 0.80f, 1});
-            const Color mid = skyColor("_HorizonColor", {0.75f, 0.85f, 0.95f, 1});
-            zenith = {top.r * tint.r, top.g * tint.g, top.b * tint.b, 1};
-            horizon = {mid.r * tint.r, mid.g * tint.g, mid.b * tint.b, 1};
+            const SkyLook look = SkyLookFor(skyMat, plan, pass);
+            zenith = look.GradientToward({0, 1, 0});
+            horizon = {look.horizon.r * look.tint.r, look.horizon.g * look.tint.g, look.horizon.b * look.tint.b, 1};
+            haze = {look.haze.r * look.tint.r, look.haze.g * look.tint.g, look.haze.b * look.tint.b, 1};
+            hazeStrength = look.hazeStrength;
         }
         glUniform3f(p.U("u_skyZenith"), zenith.r, zenith.g, zenith.b);
         glUniform3f(p.U("u_skyHorizon"), horizon.r, horizon.g, horizon.b);
+        glUniform4f(p.U("u_skyHaze"), haze.r, haze.g, haze.b, hazeStrength);
+
+        // Foam: on the crests as the sea rises (none in a calm, full at a wave scale of 5),
+        // and along the land the ocean renderer baked.
+        const float foamAmount = mat ? std::clamp(mat->GetFloat("_Foam", 1.0f), 0.0f, 4.0f) : 1.0f;
+        const float storm = std::clamp((d.scale - 1.5f) / 3.5f, 0.0f, 1.0f);
+        glUniform1f(p.U("u_crestFoam"), std::isfinite(foamAmount) ? foamAmount * storm * storm * (3 - 2 * storm) : 0.0f);
+        glUniform1i(p.U("u_seaDetail"), sea.SeaDetail());
+        const ShoreDistanceMap& shore = sea.shoreMap();
+        const Texture2D* shoreTex = sea.shoreTexture();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(shoreTex));
+        glUniform1i(p.U("u_shore"), 0);
+        if (shoreTex) {
+            glUniform4f(p.U("u_shoreRect"), shore.originX, shore.originZ,
+                        1.0f / (shore.cellSize * static_cast<float>(shore.width)),
+                        1.0f / (shore.cellSize * static_cast<float>(shore.height)));
+        }
+        glUniform4f(p.U("u_shoreParams"), shoreTex ? 1.0f : 0.0f, 4.0f, std::isfinite(foamAmount) ? std::min(foamAmount, 1.0f) : 0.0f,
+                    ShoreDistanceMap::kMaxDistance);
         glUniform1i(p.U("u_debugHeight"), sea.debugView == OceanDebugView::Height ? 1 : 0);
         glUniform1f(p.U("u_debugRange"), OceanRenderer::kDebugHeightRange);
 
@@ -607,26 +912,28 @@ struct GlRenderer::Impl {
         ++drawCalls;
     }
 
-    void DrawSky(const CameraPass& pass) {
+    void DrawSky(const FramePlan& plan, const CameraPass& pass) {
         if (!sky.ok) {
             return;
         }
-        const Material& m = *pass.sky;
-        auto color = [&](const char* name, Color fallbackColor) {
-            auto it = m.colors.find(name);
-            return it == m.colors.end() ? fallbackColor : it->second;
-        };
-        Color top = color("_SkyColor", {0.25f, 0.45f, 0.80f, 1});
-        Color horizon = color("_HorizonColor", {0.75f, 0.85f, 0.95f, 1});
-        Color ground = color("_GroundColor", {0.35f, 0.40f, 0.45f, 1});
-        Color tint = color("_Tint", Color::White());
+        const SkyLook look = SkyLookFor(pass.sky, plan, pass);
         glUseProgram(sky.id);
         Mat4 inv = pass.viewProjection.Inverse();
         glUniformMatrix4fv(sky.U("u_inverseViewProjection"), 1, GL_FALSE, inv.m);
-        glUniform4f(sky.U("u_skyColor"), top.r, top.g, top.b, top.a);
-        glUniform4f(sky.U("u_horizonColor"), horizon.r, horizon.g, horizon.b, horizon.a);
-        glUniform4f(sky.U("u_groundColor"), ground.r, ground.g, ground.b, ground.a);
-        glUniform4f(sky.U("u_tint"), tint.r, tint.g, tint.b, tint.a);
+        glUniform4f(sky.U("u_skyColor"), look.zenith.r, look.zenith.g, look.zenith.b, look.zenith.a);
+        glUniform4f(sky.U("u_horizonColor"), look.horizon.r, look.horizon.g, look.horizon.b, look.horizon.a);
+        glUniform4f(sky.U("u_groundColor"), look.ground.r, look.ground.g, look.ground.b, look.ground.a);
+        glUniform4f(sky.U("u_tint"), look.tint.r, look.tint.g, look.tint.b, look.tint.a);
+        glUniform4f(sky.U("u_hazeColor"), look.haze.r, look.haze.g, look.haze.b, look.hazeStrength);
+        glUniform3f(sky.U("u_toSun"), look.toSun.x, look.toSun.y, look.toSun.z);
+        glUniform3f(sky.U("u_sunColor"), look.sunColor.r, look.sunColor.g, look.sunColor.b);
+        // The cheap sea detail draws the clouds with fewer octaves too.
+        const Ocean* ocean = Ocean::Active();
+        const OceanRenderer* sea = ocean ? ocean->GetComponent<OceanRenderer>() : nullptr;
+        const float octaves = sea && sea->SeaDetail() == 0 ? 2.0f : 4.0f;
+        glUniform4f(sky.U("u_cloudParams"), look.cloudCover, octaves, look.cloudDrift, look.cloudScale);
+        glUniform1f(sky.U("u_time"), static_cast<float>(std::fmod(Time::time(), 3600.0)));
+        GradeUniforms(sky, plan.grade, false);
         SetBlend(Blend::None);
         SetCull(false);
         glDepthFunc(GL_LEQUAL);
@@ -719,6 +1026,7 @@ struct GlRenderer::Impl {
         glUseProgram(prog->id);
         PassUniforms(*prog, plan, pass, mat.shader == ShaderKind::UnlitAdditive);
         glUniform1f(prog->U("u_soft"), mat.mainTexture ? 0.0f : 1.0f);
+        ShadowUniforms(*prog, pass, false);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(mat.mainTexture.get()));
         SetBlend(mat.shader == ShaderKind::UnlitAdditive ? Blend::Additive : Blend::Alpha);
@@ -738,7 +1046,7 @@ struct GlRenderer::Impl {
 
     void DrawPass(const FramePlan& plan, const CameraPass& pass) {
         ++passStamp;
-        const PixelRect& vp = pass.viewport;
+        const PixelRect vp = Scaled(pass.viewport);
         glViewport(vp.x, vp.y, vp.width, vp.height);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vp.x, vp.y, vp.width, vp.height);
@@ -762,7 +1070,7 @@ struct GlRenderer::Impl {
             DrawBatch(plan, pass, b);
         }
         if (pass.sky) {
-            DrawSky(pass);
+            DrawSky(plan, pass);
         }
         glDepthMask(GL_FALSE);
         for (const MeshBatch& b : pass.translucent) {
@@ -771,6 +1079,43 @@ struct GlRenderer::Impl {
         for (const ParticleDraw& d : pass.particles) {
             DrawParticles(plan, pass, d);
         }
+        glDepthMask(GL_TRUE);
+    }
+
+    // A screen rectangle in the scene target's pixels.
+    PixelRect Scaled(const PixelRect& r) const {
+        if (viewportScaleX == 1 && viewportScaleY == 1) {
+            return r;
+        }
+        const int x0 = static_cast<int>(std::lround(r.x * viewportScaleX));
+        const int y0 = static_cast<int>(std::lround(r.y * viewportScaleY));
+        const int x1 = static_cast<int>(std::lround((r.x + r.width) * viewportScaleX));
+        const int y1 = static_cast<int>(std::lround((r.y + r.height) * viewportScaleY));
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // The scene target onto the screen (resolved first when multisampled).
+    void Present(int w, int h) {
+        if (target.samples > 1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
+            glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        SetBlend(Blend::None);
+        SetCull(false);
+        glUseProgram(post.id);
+        glUniform3f(post.U("u_post"), 1.0f / static_cast<float>(target.width), 1.0f / static_cast<float>(target.height),
+                    settings.fxaa && target.samples <= 1 ? 1.0f : 0.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, target.color);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
     }
 
@@ -824,6 +1169,7 @@ struct GlRenderer::Impl {
 
     int Render(const FramePlan& plan, const DrawList2D& list, int w, int h) {
         drawCalls = 0;
+        shadowCalls = 0;
         if (!ok) {
             return 0;
         }
@@ -831,12 +1177,34 @@ struct GlRenderer::Impl {
         if (w <= 0 || h <= 0) {
             return 0;
         }
+        settings = RendererSettings::Active();
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
         glFrontFace(GL_CW); // the engine's meshes wind clockwise seen from the front
         glCullFace(GL_BACK);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, w, h);
+        UploadInstances(plan);
+        DrawShadowMap(plan);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowPass ? shadowTex : noShadowTex);
+        glActiveTexture(GL_TEXTURE0);
+
+        // Off screen only when something needs it; otherwise straight to the screen.
+        const float scale = std::clamp(settings.resolutionScale, 0.5f, 1.0f);
+        const int samples = settings.msaaSamples > 1 ? std::min<int>(settings.msaaSamples, maxSamples) : 0;
+        const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
+        const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+        const bool offscreen = post.ok && (samples > 1 || settings.fxaa || sw != w || sh != h) &&
+                               EnsureTarget(sw, sh, samples);
+        viewportScaleX = offscreen ? static_cast<float>(sw) / static_cast<float>(w) : 1.0f;
+        viewportScaleY = offscreen ? static_cast<float>(sh) / static_cast<float>(h) : 1.0f;
+        if (offscreen) {
+            glBindFramebuffer(GL_FRAMEBUFFER, samples > 1 ? target.msFbo : target.fbo);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+        }
+        glViewport(0, 0, offscreen ? sw : w, offscreen ? sh : h);
         // What no camera covers is black; skipped when the first camera clears the whole screen.
         const bool firstClearsAll = !plan.passes.empty() && plan.passes[0].viewport == PixelRect{0, 0, w, h} &&
                                     (plan.passes[0].clearFlags == CameraClearFlags::SolidColor ||
@@ -845,11 +1213,13 @@ struct GlRenderer::Impl {
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        UploadInstances(plan);
         for (const CameraPass& pass : plan.passes) {
             DrawPass(plan, pass);
         }
         glDisable(GL_SCISSOR_TEST);
+        if (offscreen) {
+            Present(w, h);
+        }
         DrawOverlay(list, w, h);
         glBindVertexArray(0);
         // glGetError waits for the GPU to catch up, which in a browser costs a frame's worth of
@@ -884,6 +1254,7 @@ void GlRenderer::Finish() {
     }
 }
 int GlRenderer::CachedTextureCount() const { return static_cast<int>(impl_->textures.size()); }
+int GlRenderer::ShadowDrawCallsLastFrame() const { return impl_->shadowCalls; }
 int GlRenderer::CachedMeshCount() const { return static_cast<int>(impl_->meshes.size()); }
 
 int GlRenderer::Render(const FramePlan& plan, const DrawList2D& overlay) {

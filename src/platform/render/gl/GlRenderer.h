@@ -24,7 +24,7 @@ struct GlRendererOptions {
     // Where GL functions come from; empty: SDL_GL_GetProcAddress (SDL must have loaded GL).
     std::function<void*(const char*)> getProcAddress;
     // Replaces a program's fragment shader source (tests: a shader that does not compile).
-    // Programs: "lit", "unlit", "particle", "sky", "overlay", "ocean", "fallback".
+    // Programs: "lit", "unlit", "particle", "sky", "overlay", "ocean", "fallback", "shadow", "post".
     std::map<std::string, std::string> fragmentOverrides;
 };
 
@@ -44,6 +44,10 @@ public:
 
     // Waits until the GPU has finished the frame (timing).
     void Finish();
+
+    // Draw calls into the sun's shadow map last frame (not in DrawCallsLastFrame, which counts
+    // what any backend makes of the frame plan).
+    int ShadowDrawCallsLastFrame() const;
 
     // Textures and meshes held on the GPU now.
     int CachedTextureCount() const;
