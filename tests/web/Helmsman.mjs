@@ -86,7 +86,9 @@ class Helm {
     const r = await this.player.widgetRect('HUD/Drive/Throttle');
     if (!r) throw new Error('the HUD shows no throttle lever');
     const x = r.x + r.width / 2;
-    const at = r.y + r.height * (1 - value);
+    // The press lands inside the track: on its very edge it may round to just outside.
+    const inset = Math.min(4, r.height / 4);
+    const at = Math.max(r.y + inset, Math.min(r.y + r.height - inset, r.y + r.height * (1 - value)));
     const beyond = value >= 1 ? r.y - r.height * 0.2 : value <= 0 ? r.y + r.height * 1.2 : at;
     await this.player.down(LEVER, x, at);
     await this.player.page.waitForTimeout(50);
