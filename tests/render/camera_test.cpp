@@ -4,7 +4,9 @@
 
 #include "engine/EngineTestSupport.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/OceanRenderer.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/scene/Objects.h"
 
 namespace {
 
@@ -244,6 +246,51 @@ TEST_F(CameraScene, RenderSettingsComeFromTheScene) {
     ASSERT_TRUE(engine.LoadSceneJson(Json::parse(R"({"objects": []})"), "Plain"));
     EXPECT_FALSE(RenderSettings::Active().fog);
     EXPECT_EQ(RenderSettings::Active().skyboxMaterialOrNull(), nullptr);
+}
+
+// Far spheres draw with the coarse stand-ins, near ones with the full mesh; an ocean comes
+// after every other opaque batch, whatever the sort by state would say.
+TEST_F(CameraScene, FarSpheresDrawCoarseAndTheSeaDrawsAfterTheOtherOpaqueThings) {
+    const auto sphere = MeshLibrary::Find("Sphere");
+    ASSERT_EQ(sphere->lods.size(), 2u);
+    struct Case {
+        float z, scale;
+        const Mesh* drawn;
+    };
+    const Case cases[] = {
+        {0, 4, sphere.get()},              // fills much of the view
+        {60, 4, sphere->lods[0].mesh.get()}, // an islet across the harbour
+        {400, 2, sphere->lods[1].mesh.get()}, // a palm crown on the horizon
+        {400, 300, sphere.get()},          // an island on the horizon is still large
+    };
+    Cam("Main", {0, 0, -10}, -1);
+    for (const Case& c : cases) {
+        GameObject* o = Thing("Ball", {0, 0, c.z}, 0);
+        o->transform().SetLocalScale({c.scale, c.scale, c.scale});
+        o->GetComponent<MeshRenderer>()->mesh = AssetRef<Mesh>("Sphere", sphere);
+        const FramePlan plan = BuildFramePlan(engine.world(), 800, 600);
+        ASSERT_EQ(plan.passes[0].opaque.size(), 1u);
+        EXPECT_EQ(plan.passes[0].opaque[0].mesh, c.drawn) << "at " << c.z << " m, scale " << c.scale;
+        DestroyImmediate(o);
+    }
+    for (const auto& lod : sphere->lods) {
+        EXPECT_LT(lod.mesh->TriangleCount(), sphere->TriangleCount());
+        EXPECT_EQ(lod.mesh->SubMeshCount(), sphere->SubMeshCount());
+    }
+
+    GameObject* sea = GameObject::Create("Sea");
+    sea->AddComponent<OceanRenderer>();
+    for (int i = 0; i < 3; ++i) {
+        Thing("Box" + std::to_string(i), {0, 0, 5.0f * i}, 0);
+    }
+    engine.Frame(1.0 / 60); // the ocean builds its grid
+    const FramePlan plan = BuildFramePlan(engine.world(), 800, 600);
+    const auto& opaque = plan.passes[0].opaque;
+    ASSERT_GE(opaque.size(), 2u);
+    EXPECT_TRUE(plan.instances[opaque.back().firstInstance].renderer->DrawnAfterOpaque());
+    for (size_t i = 0; i + 1 < opaque.size(); ++i) {
+        EXPECT_FALSE(plan.instances[opaque[i].firstInstance].renderer->DrawnAfterOpaque());
+    }
 }
 
 } // namespace

@@ -98,8 +98,30 @@ struct RendererEntry {
     int layer;
 };
 
+// The coarsest of the mesh's stand-ins that still covers enough of the view; the mesh itself
+// when it has none or the object is near.
+const Mesh* DetailFor(const Mesh& mesh, const Bounds& b, const PassMatrices& m, Vec3 eye) {
+    if (mesh.lods.empty()) {
+        return &mesh;
+    }
+    const float radius = b.extents.Magnitude();
+    const float scale = std::fabs(m.projection.At(1, 1));
+    const bool ortho = std::fabs(m.projection.At(3, 3) - 1.0f) < 1e-4f;
+    const float distance = std::max((b.center - eye).Magnitude() - radius, 0.001f);
+    const float covered = ortho ? radius * scale : radius * scale / distance;
+    const Mesh* chosen = &mesh;
+    for (const MeshLod& lod : mesh.lods) {
+        if (!lod.mesh || covered > lod.maxScreenHeight || lod.mesh->SubMeshCount() != mesh.SubMeshCount()) {
+            break;
+        }
+        chosen = lod.mesh.get();
+    }
+    return chosen;
+}
+
 // What decides a batch, gathered once per item so that sorting compares plain values.
 struct StateKey {
+    bool late; // drawn after the other opaque batches
     const Mesh* mesh;
     int submesh;
     int shader;
@@ -108,7 +130,7 @@ struct StateKey {
     float sx, sy, ox, oy, specular;
     bool casts, receives;
     auto Tie() const {
-        return std::tie(mesh, submesh, shader, texture, doubleSided, sx, sy, ox, oy, specular, casts, receives);
+        return std::tie(late, mesh, submesh, shader, texture, doubleSided, sx, sy, ox, oy, specular, casts, receives);
     }
     bool operator<(const StateKey& o) const { return Tie() < o.Tie(); }
 };
@@ -122,8 +144,8 @@ struct Item {
     StateKey key;
 };
 
-StateKey KeyOf(const Mesh* mesh, int submesh, const Material& m) {
-    return {mesh, submesh, static_cast<int>(m.shader), m.mainTexture.get(), m.doubleSided, m.textureScale.x,
+StateKey KeyOf(const MeshRenderer& r, const Mesh* mesh, int submesh, const Material& m) {
+    return {r.DrawnAfterOpaque(), mesh, submesh, static_cast<int>(m.shader), m.mainTexture.get(), m.doubleSided, m.textureScale.x,
             m.textureScale.y, m.textureOffset.x, m.textureOffset.y, m.GetFloat("_Specular"),
             m.CastsShadows(), m.ReceivesShadows()};
 }
@@ -245,14 +267,14 @@ FramePlan BuildFramePlan(World& world, int screenWidth, int screenHeight) {
             if (!cam->DrawsLayer(e.layer) || !frustum.Intersects(e.bounds)) {
                 continue;
             }
-            const Mesh* mesh = e.renderer->mesh.get();
+            const Mesh* mesh = DetailFor(*e.renderer->mesh.get(), e.bounds, m, pass.position);
             const float distance = Vec3::Dot(e.bounds.center - pass.position, forward);
             for (int s = 0; s < mesh->SubMeshCount(); ++s) {
                 if (mesh->GetSubMesh(s).indexCount == 0) {
                     continue;
                 }
                 const Material& mat = e.renderer->RenderMaterial(s);
-                Item item{mesh, s, &mat, &e, distance, KeyOf(mesh, s, mat)};
+                Item item{mesh, s, &mat, &e, distance, KeyOf(*e.renderer, mesh, s, mat)};
                 (mat.IsTranslucent() ? translucent : opaque).push_back(item);
             }
         }

@@ -28,6 +28,14 @@ struct SubMesh {
     uint32_t indexCount = 0;
 };
 
+struct Mesh;
+
+// A coarser stand-in for a mesh seen from far away (see Mesh::lods).
+struct MeshLod {
+    float maxScreenHeight = 0; // drawn once the object's bounding sphere covers at most this share of the view's height
+    std::shared_ptr<const Mesh> mesh;
+};
+
 struct Mesh {
     static constexpr const char* kAssetKind = "mesh";
 
@@ -42,6 +50,9 @@ struct Mesh {
     Bounds bounds;
     uint32_t version = 1; // bump (MarkChanged) after changing the data of an uploaded mesh
     GpuToken gpuToken;
+    // Coarser stand-ins, finest first, with the same sub-meshes: far things draw fewer
+    // triangles. Colliders and bounds keep this mesh.
+    std::vector<MeshLod> lods;
 
     size_t VertexCount() const { return positions.size(); }
     size_t TriangleCount() const { return indices.size() / 3; }

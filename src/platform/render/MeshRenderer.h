@@ -43,6 +43,11 @@ public:
     // World-space box around the mesh as placed now (empty at the object's position without a mesh).
     Bounds bounds() const;
 
+    // A surface that most of the scene stands in front of (the sea) is drawn after the other
+    // opaque things, so the depth test skips its pixels that they hide instead of shading
+    // them twice.
+    virtual bool DrawnAfterOpaque() const { return false; }
+
     void CopyInternals(const Component& original, const CloneMap& map) override;
     static void Reflect(Registrar<MeshRenderer>& r) {
         r.Field<&MeshRenderer::mesh>("mesh").Field<&MeshRenderer::materials>("materials");

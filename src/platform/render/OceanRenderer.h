@@ -103,6 +103,8 @@ public:
     int seaDetail = 1;              // 0 low, 1 medium, 2 high
     bool shoreFoam = true;          // bake the shore distance at start
 
+    bool DrawnAfterOpaque() const override { return true; }
+
     // The ocean whose waves are drawn, or nullptr (then the water is flat at this object's height).
     Ocean* TargetOcean() const;
     const OceanGridLayout& layout() const { return layout_; }

@@ -272,7 +272,12 @@ std::vector<std::string> MeshLibrary::PrimitiveNames() {
 
 void RegisterPrimitiveMeshes() {
     MeshLibrary::Register("Box", Primitives::Box());
-    MeshLibrary::Register("Sphere", Primitives::Sphere());
+    // Spheres make islands and rocks as well as lamp globes and palm crowns: most are far off
+    // or small on the screen, where a coarse one looks the same.
+    if (auto sphere = MeshLibrary::Register("Sphere", Primitives::Sphere())) {
+        sphere->lods = {{0.12f, std::make_shared<Mesh>(Primitives::Sphere(0.5f, 14, 9))},
+                        {0.03f, std::make_shared<Mesh>(Primitives::Sphere(0.5f, 8, 5))}};
+    }
     MeshLibrary::Register("Cylinder", Primitives::Cylinder());
     MeshLibrary::Register("Cone", Primitives::Cone());
     MeshLibrary::Register("Capsule", Primitives::Capsule());

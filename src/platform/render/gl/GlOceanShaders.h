@@ -47,7 +47,8 @@ void main() {
 // meets it in the fog's colour), the sun's glint, white foam where the crests of a high sea
 // break and in a band along the land (u_shore: distance to it / u_shoreParams.w over the
 // rectangle u_shoreRect = origin x, z, 1 / size x, z), fog. u_seaDetail 0 leaves out the
-// noise that breaks the foam up. With u_debugHeight the colour is the drawn height instead:
+// noise that breaks the foam up; built with SEA_CHEAP (the low quality's sea) it also leaves
+// out the broad glint and the foam bands that wash out from the shore. With u_debugHeight the colour is the drawn height instead:
 // red and green its high and low bytes over ±u_debugRange m, blue 1.
 inline constexpr const char* kOceanFragment = R"(
 in vec3 v_worldPos;
@@ -131,17 +132,23 @@ void main() {
     if (u_specular > 0.0) {
         vec3 hv = normalize(toSun + v);
         float nh = max(dot(n, hv), 0.0);
+#ifdef SEA_CHEAP
+        color += u_sunColor * (u_specular * 2.5 * pow(nh, 400.0));
+#else
         color += u_sunColor * (u_specular * (2.5 * pow(nh, 400.0) + 0.12 * pow(nh, 40.0)));
+#endif
     }
 
     // Foam: white lit like the water (so it greys at night and in a storm), broken up by
     // noise that drifts with the waves.
     float foam = 0.0;
     float breakup = 0.75;
+#ifndef SEA_CHEAP
     if (u_seaDetail > 0) {
         vec2 q = p * 0.7 + vec2(u_waveTime * 0.21, u_waveTime * 0.13);
         breakup = 0.6 * SeaNoise(q) + 0.4 * SeaNoise(q * 2.7 + vec2(3.1, 7.7));
     }
+#endif
     if (u_crestFoam > 0.0) {
         float steep = length(slope);
         float c = crest + 0.45 * steep;
@@ -152,10 +159,14 @@ void main() {
         if (uv.x > 0.0 && uv.y > 0.0 && uv.x < 1.0 && uv.y < 1.0) {
             // The noise wobbles the coast so the coarse texels do not show as steps.
             float d = max(texture(u_shore, uv).r * u_shoreParams.w + (breakup - 0.75) * 1.2, 0.0);
+            float edge = 1.0 - smoothstep(0.2, 0.9, d);
+#ifdef SEA_CHEAP
+            float s = edge; // the white line at the land, without the bands that wash out from it
+#else
             float band = 1.0 - smoothstep(0.0, u_shoreParams.y, d);
             float lines = 0.5 + 0.5 * sin(d * 3.2 - u_waveTime * 1.7 + breakup * 2.0);
-            float edge = 1.0 - smoothstep(0.2, 0.9, d);
             float s = max(edge, band * band * smoothstep(0.35, 0.75, lines * 0.7 + breakup * 0.5));
+#endif
             foam = max(foam, u_shoreParams.z * s);
         }
     }

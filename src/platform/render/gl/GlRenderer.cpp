@@ -98,7 +98,11 @@ struct GlRenderer::Impl {
     std::string description;
     std::string header;
 
-    Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean, shadowCaster, post;
+    Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean, oceanCheap, shadowCaster, post;
+    // What takes the sun's shadows, one program per tap count, built when first drawn.
+    Program litShadowed[3], oceanShadowed[3];
+    bool shadowedTried[2][3] = {};
+    std::string lighting; // the shared lighting and grading in front of each scene fragment shader
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
@@ -230,13 +234,14 @@ struct GlRenderer::Impl {
         header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
         LogInfo("renderer: " + description);
 
-        const std::string lighting = std::string(glsl::kColorGrade) + glsl::kSceneLighting;
+        lighting = std::string(glsl::kColorGrade) + glsl::kSceneLighting;
         Build(lit, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n");
         Build(unlit, "unlit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment);
         Build(particle, "particle", glsl::kParticleVertex, lighting + glsl::kSurfaceFragment);
         Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
         Build(ocean, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment);
+        Build(oceanCheap, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment, "#define SEA_CHEAP 1\n");
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
         Build(shadowCaster, "shadow", glsl::kMeshVertex, glsl::kShadowFragment);
@@ -305,9 +310,16 @@ struct GlRenderer::Impl {
         FreeTarget();
         glDeleteTextures(1, &noShadowTex);
         for (Program* p : {&lit, &unlit, &particle, &sky, &overlay, &fallback, &particleFallback, &ocean,
-                           &shadowCaster, &post}) {
+                           &oceanCheap, &shadowCaster, &post}) {
             if (p->id) {
                 glDeleteProgram(p->id);
+            }
+        }
+        for (Program* set : {litShadowed, oceanShadowed}) {
+            for (int i = 0; i < 3; ++i) {
+                if (set[i].id) {
+                    glDeleteProgram(set[i].id);
+                }
             }
         }
         GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, overlayVbo, overlayIbo};
@@ -545,6 +557,26 @@ struct GlRenderer::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
+
+    // The shadowed build of the lit surface (sea: false) or the sea for this frame's tap count,
+    // or nullptr when it does not build (then the surface goes unshadowed).
+    Program* Shadowed(bool surface) {
+        const int taps = std::clamp(settings.shadowSoftness, 0, 2);
+        Program& p = (surface ? litShadowed : oceanShadowed)[taps];
+        bool& tried = shadowedTried[surface ? 0 : 1][taps];
+        if (!tried) {
+            tried = true;
+            const std::string define = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+            if (surface) {
+                Build(p, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n" + define);
+            } else {
+                Build(p, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment, define);
+            }
+        }
+        return p.ok ? &p : nullptr;
+    }
+
+    bool TakesShadows(const CameraPass& pass, bool receives) const { return receives && shadowPass == &pass; }
 
     // Per draw: whether this surface takes the map's shadows.
     void ShadowUniforms(Program& p, const CameraPass& pass, bool receives) {
@@ -794,6 +826,11 @@ struct GlRenderer::Impl {
         }
         const Material& mat = *b.material;
         Program* prog = mat.IsLit() ? &lit : &unlit;
+        if (mat.IsLit() && TakesShadows(pass, mat.ReceivesShadows())) {
+            if (Program* shadowed = Shadowed(true)) {
+                prog = shadowed;
+            }
+        }
         if (!prog->ok) {
             prog = &fallback;
         }
@@ -824,7 +861,16 @@ struct GlRenderer::Impl {
     void DrawOcean(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b,
                    const OceanRenderer& sea) {
         const OceanDrawParams d = sea.DrawParamsFor(pass.position, pass.viewProjection);
-        Program& p = ocean;
+        // The coarsest sea detail (low quality) takes the cheaper shading too.
+        const Material* seaMat = sea.seaMaterial ? b.material : nullptr;
+        const bool receives = seaMat ? seaMat->receiveShadows.value_or(settings.seaShadows) : settings.seaShadows;
+        Program* chosen = sea.SeaDetail() == 0 && oceanCheap.ok ? &oceanCheap : &ocean;
+        if (TakesShadows(pass, receives)) {
+            if (Program* shadowed = Shadowed(false)) {
+                chosen = shadowed;
+            }
+        }
+        Program& p = *chosen;
         glUseProgram(p.id);
         PassUniforms(p, plan, pass, false);
         glUniform3f(p.U("u_gridOrigin"), d.origin.x, d.origin.y, d.origin.z);
@@ -848,7 +894,7 @@ struct GlRenderer::Impl {
         glUniform1f(p.U("u_maxWaveHeight"), d.maxWaveHeight);
 
         // Without a material of its own the sea keeps its own colours, not the grey fallback.
-        const Material* mat = sea.seaMaterial ? b.material : nullptr;
+        const Material* mat = seaMat;
         auto color = [&](const char* name, Color fallbackColor) {
             if (!mat) {
                 return fallbackColor;
@@ -863,7 +909,7 @@ struct GlRenderer::Impl {
         glUniform1f(p.U("u_specular"), mat ? mat->GetFloat("_Specular", 0.6f) : 0.6f);
         // The sea covers most of the screen: it takes shadows where the quality pays for them,
         // or where its material asks.
-        ShadowUniforms(p, pass, mat ? mat->receiveShadows.value_or(settings.seaShadows) : settings.seaShadows);
+        ShadowUniforms(p, pass, receives);
 
         // What the water mirrors: the scene's sky as drawn (tinted), else the fog or the clear colour.
         Color zenith = plan.fog ? plan.fogColor : pass.background, horizon = zenith;

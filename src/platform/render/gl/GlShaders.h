@@ -91,8 +91,13 @@ uniform mat4 u_shadowMatrix;  // world to the map's [0, 1] cube
 uniform vec4 u_shadowParams;  // this draw receives (0/1), texel size, taps (0, 1, 2), normal offset (m)
 uniform vec4 u_shadowFade;    // the eye, the distance where the fade ends
 // How much of the sun reaches this point: 0 in full shadow. Filtered taps on a compare-mode
-// depth texture; the point is pushed along its normal to keep lit faces free of acne.
+// depth texture; the point is pushed along its normal to keep lit faces free of acne. Only
+// programs built with SHADOW_TAPS (0 one tap, 1 four, 2 nine) sample the map at all: a
+// software rasteriser runs both sides of a branch, so the others must not carry the taps.
 float SceneShadow(vec3 worldPos, vec3 n) {
+#ifndef SHADOW_TAPS
+    return 1.0;
+#else
     if (u_shadowParams.x < 0.5) {
         return 1.0;
     }
@@ -102,24 +107,25 @@ float SceneShadow(vec3 worldPos, vec3 n) {
     }
     float t = u_shadowParams.y;
     float s;
-    if (u_shadowParams.z < 0.5) {
-        s = texture(u_shadowMap, c);
-    } else if (u_shadowParams.z < 1.5) {
-        s = 0.25 * (texture(u_shadowMap, c + vec3(-0.5 * t, -0.5 * t, 0.0)) +
-                    texture(u_shadowMap, c + vec3(0.5 * t, -0.5 * t, 0.0)) +
-                    texture(u_shadowMap, c + vec3(-0.5 * t, 0.5 * t, 0.0)) +
-                    texture(u_shadowMap, c + vec3(0.5 * t, 0.5 * t, 0.0)));
-    } else {
-        s = 0.0;
-        for (int y = -1; y <= 1; ++y) {
-            for (int x = -1; x <= 1; ++x) {
-                s += texture(u_shadowMap, c + vec3(float(x) * t, float(y) * t, 0.0));
-            }
+#if SHADOW_TAPS == 0
+    s = texture(u_shadowMap, c);
+#elif SHADOW_TAPS == 1
+    s = 0.25 * (texture(u_shadowMap, c + vec3(-0.5 * t, -0.5 * t, 0.0)) +
+                texture(u_shadowMap, c + vec3(0.5 * t, -0.5 * t, 0.0)) +
+                texture(u_shadowMap, c + vec3(-0.5 * t, 0.5 * t, 0.0)) +
+                texture(u_shadowMap, c + vec3(0.5 * t, 0.5 * t, 0.0)));
+#else
+    s = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            s += texture(u_shadowMap, c + vec3(float(x) * t, float(y) * t, 0.0));
         }
-        s /= 9.0;
     }
+    s /= 9.0;
+#endif
     float dist = length(worldPos - u_shadowFade.xyz);
     return mix(s, 1.0, clamp((dist - 0.8 * u_shadowFade.w) / (0.2 * u_shadowFade.w), 0.0, 1.0));
+#endif
 }
 vec3 SceneLight(vec3 n, vec3 worldPos) {
     float sun = max(dot(n, -u_sunDirection), 0.0);
