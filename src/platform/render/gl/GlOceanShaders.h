@@ -76,18 +76,6 @@ uniform int u_seaDetail;
 uniform int u_debugHeight;
 uniform float u_debugRange;
 out vec4 fragColor;
-float SeaHash(vec2 p) {
-    p = fract(p * vec2(0.1031, 0.1030));
-    p += dot(p, p.yx + 33.33);
-    return fract((p.x + p.y) * p.x);
-}
-float SeaNoise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(SeaHash(i), SeaHash(i + vec2(1.0, 0.0)), f.x),
-               mix(SeaHash(i + vec2(0.0, 1.0)), SeaHash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 void main() {
     if (u_debugHeight != 0) {
         float e = clamp(0.5 + v_worldPos.y / (2.0 * u_debugRange), 0.0, 1.0) * 255.0;
@@ -146,7 +134,7 @@ void main() {
 #ifndef SEA_CHEAP
     if (u_seaDetail > 0) {
         vec2 q = p * 0.7 + vec2(u_waveTime * 0.21, u_waveTime * 0.13);
-        breakup = 0.6 * SeaNoise(q) + 0.4 * SeaNoise(q * 2.7 + vec2(3.1, 7.7));
+        breakup = 0.6 * ValueNoise(q) + 0.4 * ValueNoise(q * 2.7 + vec2(3.1, 7.7));
     }
 #endif
     if (u_crestFoam > 0.0) {

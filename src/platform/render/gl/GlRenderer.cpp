@@ -102,7 +102,8 @@ struct GlRenderer::Impl {
     // What takes the sun's shadows, one program per tap count, built when first drawn.
     Program litShadowed[3], oceanShadowed[3];
     bool shadowedTried[2][3] = {};
-    std::string lighting; // the shared lighting and grading in front of each scene fragment shader
+    std::string lighting;    // the shared lighting and grading in front of each scene fragment shader
+    std::string seaFragment; // lighting, noise and the sea's own
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
@@ -235,13 +236,14 @@ struct GlRenderer::Impl {
         LogInfo("renderer: " + description);
 
         lighting = std::string(glsl::kColorGrade) + glsl::kSceneLighting;
+        seaFragment = lighting + glsl::kValueNoise + glsl::kOceanFragment;
         Build(lit, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n");
         Build(unlit, "unlit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment);
         Build(particle, "particle", glsl::kParticleVertex, lighting + glsl::kSurfaceFragment);
-        Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kSkyFragment);
+        Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kValueNoise + glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
-        Build(ocean, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment);
-        Build(oceanCheap, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment, "#define SEA_CHEAP 1\n");
+        Build(ocean, "ocean", glsl::kOceanVertex, seaFragment);
+        Build(oceanCheap, "ocean", glsl::kOceanVertex, seaFragment, "#define SEA_CHEAP 1\n");
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
         Build(shadowCaster, "shadow", glsl::kMeshVertex, glsl::kShadowFragment);
@@ -570,7 +572,7 @@ struct GlRenderer::Impl {
             if (surface) {
                 Build(p, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n" + define);
             } else {
-                Build(p, "ocean", glsl::kOceanVertex, lighting + glsl::kOceanFragment, define);
+                Build(p, "ocean", glsl::kOceanVertex, seaFragment, define);
             }
         }
         return p.ok ? &p : nullptr;

@@ -55,6 +55,22 @@ void main() {
 }
 )";
 
+// Smooth value noise over a plane, about one feature per unit: clouds and foam.
+inline constexpr const char* kValueNoise = R"(
+float ValueHash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
+float ValueNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(ValueHash(i), ValueHash(i + vec2(1.0, 0.0)), f.x),
+               mix(ValueHash(i + vec2(0.0, 1.0)), ValueHash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+)";
+
 // Colour grading: every scene fragment shader ends with tideGrade(color) so that one set of
 // numbers (RenderSettings: exposure, contrast, saturation, tint, tone mapping) gives a scene
 // its midday, storm or night look. The uniforms are set per program once per frame.
@@ -217,19 +233,6 @@ uniform vec3 u_sunColor;
 uniform vec4 u_cloudParams;
 uniform float u_time;
 out vec4 fragColor;
-float Hash(vec2 p) {
-    p = fract(p * vec2(0.1031, 0.1030));
-    p += dot(p, p.yx + 33.33);
-    return fract((p.x + p.y) * p.x);
-}
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    float a = Hash(i), b = Hash(i + vec2(1.0, 0.0));
-    float c = Hash(i + vec2(0.0, 1.0)), d = Hash(i + vec2(1.0, 1.0));
-    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
-}
 void main() {
     vec4 nearPoint = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
     vec4 farPoint = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
@@ -249,7 +252,7 @@ void main() {
             if (float(i) >= u_cloudParams.y) {
                 break;
             }
-            n += amp * Noise(uv);
+            n += amp * ValueNoise(uv);
             sum += amp;
             uv = uv * 2.03 + vec2(17.1, 9.3);
             amp *= 0.5;
