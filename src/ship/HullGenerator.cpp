@@ -254,28 +254,16 @@ bool ReadHullShape(const platform::Json& j, HullShape& h, std::string& error) {
 }
 
 bool RegisterHullMeshes(const platform::Content& content) {
-    std::string error;
-    auto doc = content.ReadJson("hulls.json", error);
-    if (!doc) {
-        platform::LogError(error);
-        return false;
-    }
-    const std::string file = content.Directory() + "/hulls.json";
-    if (!doc->is_object()) {
-        platform::LogError(file + ": expected an object of hulls by name");
-        return false;
-    }
-    bool ok = true;
-    for (auto it = doc->begin(); it != doc->end(); ++it) {
+    bool ok = content.ForEachEntry("hulls.json", "hull", [](const std::string& name, const platform::Json& entry,
+                                                            std::string& error) {
         HullShape shape;
-        if (!ReadHullShape(*it, shape, error)) {
-            platform::LogError(file + ": hull \"" + it.key() + "\": " + error);
-            ok = false;
-            continue;
+        if (!ReadHullShape(entry, shape, error)) {
+            return false;
         }
-        platform::MeshLibrary::Register(it.key(), MakeHullMesh(shape, it.key()));
-        Shapes()[it.key()] = shape;
-    }
+        platform::MeshLibrary::Register(name, MakeHullMesh(shape, name));
+        Shapes()[name] = shape;
+        return true;
+    });
     ok = RegisterSuperstructureMeshes(content) && ok;
     return RegisterShipTextures(content) && ok;
 }

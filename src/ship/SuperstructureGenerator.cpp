@@ -346,35 +346,21 @@ bool ReadSuperstructureShape(const platform::Json& j, SuperstructureShape& s, st
 }
 
 bool RegisterSuperstructureMeshes(const platform::Content& content) {
-    std::string error;
-    auto doc = content.ReadJson("superstructures.json", error);
-    if (!doc) {
-        platform::LogError(error);
-        return false;
-    }
-    const std::string file = content.Directory() + "/superstructures.json";
-    if (!doc->is_object()) {
-        platform::LogError(file + ": expected an object of ships by name");
-        return false;
-    }
-    bool ok = true;
-    for (auto it = doc->begin(); it != doc->end(); ++it) {
+    return content.ForEachEntry("superstructures.json", "ship", [](const std::string& name, const platform::Json& entry,
+                                                                   std::string& error) {
         SuperstructureShape shape;
         HullShape hull;
-        if (!ReadSuperstructureShape(*it, shape, error)) {
-            platform::LogError(file + ": ship \"" + it.key() + "\": " + error);
-            ok = false;
-            continue;
+        if (!ReadSuperstructureShape(entry, shape, error)) {
+            return false;
         }
         if (!FindHullShape(shape.hull, hull)) {
-            platform::LogError(file + ": ship \"" + it.key() + "\": no hull named \"" + shape.hull + "\" in hulls.json");
-            ok = false;
-            continue;
+            error = "no hull named \"" + shape.hull + "\" in hulls.json";
+            return false;
         }
-        platform::MeshLibrary::Register(it.key() + "House", MakeHouseMesh(shape, it.key() + "House"));
-        platform::MeshLibrary::Register(it.key() + "Fittings", MakeFittingsMesh(shape, hull, it.key() + "Fittings"));
-    }
-    return ok;
+        platform::MeshLibrary::Register(name + "House", MakeHouseMesh(shape, name + "House"));
+        platform::MeshLibrary::Register(name + "Fittings", MakeFittingsMesh(shape, hull, name + "Fittings"));
+        return true;
+    });
 }
 
 } // namespace game

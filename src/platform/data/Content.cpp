@@ -111,6 +111,31 @@ std::optional<Json> Content::ReadJson(const std::string& relativePath, std::stri
     return value;
 }
 
+bool Content::ForEachEntry(
+    const std::string& relativePath, const std::string& kind,
+    const std::function<bool(const std::string& name, const Json& entry, std::string& error)>& use) const {
+    std::string error;
+    auto doc = ReadJson(relativePath, error);
+    if (!doc) {
+        LogError(error);
+        return false;
+    }
+    const std::string file = (fs::path(directory_) / relativePath).string();
+    if (!doc->is_object()) {
+        LogError(file + ": expected an object of " + kind + "s by name");
+        return false;
+    }
+    bool ok = true;
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
+        error.clear();
+        if (!use(it.key(), *it, error)) {
+            LogError(file + ": " + kind + " \"" + it.key() + "\": " + error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 bool Content::Open(const std::string& directory) {
     directory_ = directory;
     scenes_.clear();

@@ -6,6 +6,7 @@
 // marker file.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,12 @@ public:
     std::optional<std::string> ReadText(const std::string& relativePath, std::string& error) const;
     // Parses a JSON file; syntax errors name the file, line and column.
     std::optional<Json> ReadJson(const std::string& relativePath, std::string& error) const;
+    // Reads a JSON object of entries by name ("hulls.json": {"Tug": {…}, …}) and hands each to
+    // `use`, which returns false with `error` set to refuse it. Every refusal, and a file that
+    // is missing, broken or not such an object, is logged naming the file and the entry (as
+    // `kind` "name"); the other entries are still used. True when nothing was refused.
+    bool ForEachEntry(const std::string& relativePath, const std::string& kind,
+                      const std::function<bool(const std::string& name, const Json& entry, std::string& error)>& use) const;
 
     bool HasScene(const std::string& name) const;
     // Listed in the project and its file is there: the build can enter it (a listed scene
