@@ -101,7 +101,6 @@ struct GlRenderer::Impl {
     Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean, oceanCheap, shadowCaster, post;
     // What takes the sun's shadows, one program per tap count, built when first drawn.
     Program litShadowed[3], oceanShadowed[3];
-    bool shadowedTried[2][3] = {};
     std::string lighting;    // the shared lighting and grading in front of each scene fragment shader
     std::string seaFragment; // lighting, noise and the sea's own
     std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -243,7 +242,6 @@ struct GlRenderer::Impl {
         Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kValueNoise + glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
         Build(ocean, "ocean", glsl::kOceanVertex, seaFragment);
-        Build(oceanCheap, "ocean", glsl::kOceanVertex, seaFragment, "#define SEA_CHEAP 1\n");
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
         Build(shadowCaster, "shadow", glsl::kMeshVertex, glsl::kShadowFragment);
@@ -564,16 +562,23 @@ struct GlRenderer::Impl {
     // or nullptr when it does not build (then the surface goes unshadowed).
     Program* Shadowed(bool surface) {
         const int taps = std::clamp(settings.shadowSoftness, 0, 2);
-        Program& p = (surface ? litShadowed : oceanShadowed)[taps];
-        bool& tried = shadowedTried[surface ? 0 : 1][taps];
-        if (!tried) {
-            tried = true;
+        return Wanted((surface ? litShadowed : oceanShadowed)[taps], [&](Program& p) {
             const std::string define = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
             if (surface) {
                 Build(p, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n" + define);
             } else {
                 Build(p, "ocean", glsl::kOceanVertex, seaFragment, define);
             }
+        });
+    }
+
+    // A variant built the first time a frame wants it, so start-up compiles only what every
+    // quality draws; nullptr when it does not build. Build names a program first, so a named
+    // one has been tried.
+    template <typename BuildIt>
+    Program* Wanted(Program& p, BuildIt build) {
+        if (p.name.empty()) {
+            build(p);
         }
         return p.ok ? &p : nullptr;
     }
@@ -866,7 +871,13 @@ struct GlRenderer::Impl {
         // The coarsest sea detail (low quality) takes the cheaper shading too.
         const Material* seaMat = sea.seaMaterial ? b.material : nullptr;
         const bool receives = seaMat ? seaMat->receiveShadows.value_or(settings.seaShadows) : settings.seaShadows;
-        Program* chosen = sea.SeaDetail() == 0 && oceanCheap.ok ? &oceanCheap : &ocean;
+        Program* chosen = &ocean;
+        if (sea.SeaDetail() == 0) {
+            auto build = [&](Program& p) { Build(p, "ocean", glsl::kOceanVertex, seaFragment, "#define SEA_CHEAP 1\n"); };
+            if (Program* cheap = Wanted(oceanCheap, build)) {
+                chosen = cheap;
+            }
+        }
         if (TakesShadows(pass, receives)) {
             if (Program* shadowed = Shadowed(false)) {
                 chosen = shadowed;
