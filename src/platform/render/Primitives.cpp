@@ -272,8 +272,8 @@ std::vector<std::string> MeshLibrary::PrimitiveNames() {
 
 void RegisterPrimitiveMeshes() {
     MeshLibrary::Register("Box", Primitives::Box());
-    // Spheres make islands and rocks as well as lamp globes and palm crowns: most are far off
-    // or small on the screen, where a coarse one looks the same.
+    // Scenes use spheres for large and small things alike; most are far off or small on the
+    // screen, where a coarse one looks the same.
     if (auto sphere = MeshLibrary::Register("Sphere", Primitives::Sphere())) {
         sphere->lods = {{0.12f, std::make_shared<Mesh>(Primitives::Sphere(0.5f, 14, 9))},
                         {0.03f, std::make_shared<Mesh>(Primitives::Sphere(0.5f, 8, 5))}};
