@@ -33,7 +33,7 @@ public:
     std::optional<std::string> ReadText(const std::string& relativePath, std::string& error) const;
     // Parses a JSON file; syntax errors name the file, line and column.
     std::optional<Json> ReadJson(const std::string& relativePath, std::string& error) const;
-    // Reads a JSON object of entries by name ("hulls.json": {"Tug": {…}, …}) and hands each to
+    // Reads a JSON object of entries by name ({"A": {…}, "B": {…}}) and hands each to
     // `use`, which returns false with `error` set to refuse it. Every refusal, and a file that
     // is missing, broken or not such an object, is logged naming the file and the entry (as
     // `kind` "name"); the other entries are still used. True when nothing was refused.
