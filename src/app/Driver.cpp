@@ -187,7 +187,11 @@ Json Driver::Load(const Json& r) {
     engine_.LoadScene(scene);
     RunFrames(1);
     if (engine_.ActiveSceneName() != scene || !engine_.LastLoadError().empty()) {
-        throw RequestError{"scene \"" + scene + "\" was not entered: " + engine_.LastLoadError()};
+        // A held load is entered later, once the game lets scenes load (a page waiting for its voices).
+        const std::string why = engine_.LastLoadError().empty() && engine_.SceneLoadsHeld()
+                                    ? "scene loads are held until the game's voices have arrived"
+                                    : engine_.LastLoadError();
+        throw RequestError{"scene \"" + scene + "\" was not entered: " + why};
     }
     return {{"scene", scene}, {"frame", engine_.time().frameCount}, {"time", engine_.time().time}};
 }

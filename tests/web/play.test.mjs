@@ -184,6 +184,8 @@ await check('closing the tab mid-level and a second tab lose no committed value'
 
 await check('a damaged scene file is refused naming the file, line and column, as natively', async () => {
   const { page, player } = await openGame('damaged');
+  // Scenes load once the page has fetched the captain's voice.
+  await page.waitForFunction(() => window.tidewayVoices > 0, null, { timeout: 30000 * slowness });
   const answer = await page.evaluate(() => {
     Module.FS.writeFile('/tideway/content/scenes/Level2.json', '{"objects": [\n  {"name": "Quay",, }\n]}\n');
     return window.tidewayRequest({ cmd: 'load', scene: 'Level2' });

@@ -56,6 +56,7 @@ public:
     // While some of the game's files are still arriving (a page fetches the voices after it
     // starts), a scene asked for with LoadScene waits and the current one runs on.
     void HoldSceneLoads(bool hold) { holdLoads_ = hold; }
+    bool SceneLoadsHeld() const { return holdLoads_; }
     // Why the last scene load was refused ("" after a load that went in).
     const std::string& LastLoadError() const { return lastLoadError_; }
 
