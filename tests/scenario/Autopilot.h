@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // Aims by where the ship is going rather than where its bow points: a ship that skids
     // wide in the turns (a big or a fast one) would otherwise keep drifting off the line.
     void SteerByCourse(bool on) { byCourse_ = on; }
+    // Lets the run aim somewhere else than the line for a while (at a pick-up beside it): `aim`
+    // returns true and sets the point when it wants to.
+    void AimOverride(std::function<bool(platform::Vec3&)> aim) { aim_ = std::move(aim); }
 
     // One frame's helm towards `point`.
     void SteerFor(platform::Vec3 point) {
@@ -76,7 +80,12 @@ public:
                 while (segment + 2 < line.size() && Along(line[segment], line[segment + 1], p) >= 1) {
                     ++segment;
                 }
-                SteerFor(Ahead(line, segment, p, lookAhead));
+                platform::Vec3 target = Ahead(line, segment, p, lookAhead);
+                platform::Vec3 elsewhere;
+                if (aim_ && aim_(elsewhere)) {
+                    target = elsewhere;
+                }
+                SteerFor(target);
                 return false;
             },
             seconds);
@@ -108,6 +117,7 @@ private:
     LevelRun& run_;
     Helm& helm_;
     bool byCourse_ = false;
+    std::function<bool(platform::Vec3&)> aim_;
 };
 
 } // namespace scenario

@@ -3,37 +3,19 @@
 // berth's middle as the garage says it needs to stop, and it comes to rest in "Front" with the
 // level complete. One case a ship, so that ctest runs them side by side.
 #include "platform/physics/Rigidbody.h"
-#include "scenario/Autopilot.h"
 #include "scenario/LevelRun.h"
+#include "scenario/Voyage.h"
 
-#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
 
-using scenario::Autopilot;
-using scenario::Helm;
 using scenario::LevelRun;
 
 float Folded(float degrees) {
     return std::fmod(degrees + 540.0f, 360.0f) - 180.0f;
-}
-float Flat(platform::Vec3 v) {
-    return std::hypot(v.x, v.z);
-}
-
-// A handling figure the garage lists for the ship (-1 when it lists none).
-float ListedFigure(int index, const char* key) {
-    std::ifstream in(std::string(TIDEWAY_SOURCE_CONTENT) + "/ship_figures.json");
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("ships") || doc["ships"].size() <= size_t(index)) {
-        return -1;
-    }
-    return doc["ships"][index].value(key, -1.0f);
 }
 
 class EveryShip : public ::testing::TestWithParam<int> {};
@@ -63,51 +45,10 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
                                      << " degrees";
     EXPECT_LT(std::fabs(roll), 2.0) << "listing by " << roll << " degrees";
 
-    // Cut as far before the berth's middle as the ship runs on from full speed.
-    const float cutAt = ListedFigure(index, "stoppingDistance");
-    ASSERT_GT(cutAt, 0) << "content/ship_figures.json lists no stopping distance for this ship";
-    const auto route = scenario::RoutePoints(run.engine());
-    ASSERT_GE(route.size(), 2u);
-    const platform::Vec3 berth = route.back();
-    auto toBerth = [&] { return scenario::FlatDistance(ship.transform().position(), berth); };
-
-    Helm helm(run);
-    helm.TakeWheel();
-    helm.SetLever(1);
-    Autopilot pilot(run, helm);
-    pilot.SteerByCourse(true);
-    // The rival crosses the route once; a fast ship gets there while it is still crossing, so
-    // the pilot stops for it, as a player would rather than ram it.
-    bool givingWay = false;
-    auto watchRival = [&] {
-        platform::GameObject* rival = run.Find("AIShip");
-        const bool inTheWay =
-            rival && rival->activeInHierarchy() &&
-            scenario::FlatDistance(rival->transform().position(), ship.transform().position()) < 70 &&
-            std::fabs(scenario::BearingTo(ship.transform(), rival->transform().position())) < 50;
-        if (inTheWay != givingWay) {
-            givingWay = inTheWay;
-            helm.SetLever(givingWay ? 0.5f : 1.0f);
-        }
-    };
-    ASSERT_TRUE(pilot.Follow(
-        route,
-        [&] {
-            watchRival();
-            return toBerth() <= cutAt || run.hud().isGameOver;
-        },
-        200))
-        << "the ship did not reach the berth: " << run.Status();
-    ASSERT_FALSE(run.hud().isGameOver) << "the level ended on the way: " << run.Status();
-    run.Tap(*run.ButtonCalling("OnButtonClick", "stopBtn"));
-    // On along the last leg, aiming far through the berth's middle: a long ship that swings
-    // its bow back to the line in the slip swings its stern into a jetty.
-    const platform::Vec3 last = route[route.size() - 2];
-    const platform::Vec3 beyond = berth + (berth - last) * (60 / scenario::FlatDistance(berth, last));
-    ASSERT_TRUE(pilot.Follow(
-        {last, berth, beyond}, [&] { return run.hud().isGameOver && Flat(body->velocity()) < 0.2f; }, 40, 60))
-        << "the ship did not come to rest with the level over: " << run.Status();
-    helm.ReleaseWheel();
+    scenario::Voyage voyage(run, index);
+    const scenario::VoyageResult result = voyage.Sail(200);
+    ASSERT_TRUE(result.reachedBerth) << result.failure;
+    ASSERT_TRUE(result.cameToRest) << result.failure;
 
     const platform::Vec3 local =
         run.Find("ParkHere")->transform().InverseTransformPoint(ship.transform().position());

@@ -1,0 +1,135 @@
+// A careful player's whole run of a level: full ahead along "Route/R*" through the HUD's own
+// wheel and lever, giving way to any other ship that is in the way, the throttle cut as far
+// before the berth's middle as the ship runs on from full speed, and on through the berth until
+// it is at rest with the level over. What it leaves behind is for the test to judge.
+#pragma once
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "platform/physics/Rigidbody.h"
+#include "scenario/Autopilot.h"
+#include "scenario/LevelRun.h"
+
+namespace scenario {
+
+// A handling figure the garage lists for the ship (-1 when it lists none).
+inline float ListedFigure(int shipIndex, const char* key) {
+    std::ifstream in(std::string(TIDEWAY_SOURCE_CONTENT) + "/ship_figures.json");
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("ships") || doc["ships"].size() <= size_t(shipIndex)) {
+        return -1;
+    }
+    return doc["ships"][shipIndex].value(key, -1.0f);
+}
+
+struct VoyageResult {
+    bool reachedBerth = false; // came within the stopping distance with the level still on
+    bool cameToRest = false;   // at rest afterwards with the level over
+    double parkedAt = 0;       // game time when the level ended
+    std::string failure;       // why it stopped short, with the run's status
+};
+
+class Voyage {
+public:
+    Voyage(LevelRun& run, int shipIndex) : run_(run), helm_(run), pilot_(run, helm_), shipIndex_(shipIndex) {}
+
+    // Sails the level from where the ship lies now; `seconds` bounds the run to the berth.
+    VoyageResult Sail(double seconds = 220) {
+        VoyageResult result;
+        const float cutAt = ListedFigure(shipIndex_, "stoppingDistance");
+        const auto route = RoutePoints(run_.engine());
+        if (cutAt <= 0 || route.size() < 2) {
+            result.failure = cutAt <= 0 ? "no stopping distance listed for the ship" : "the level has no route";
+            return result;
+        }
+        platform::GameObject& ship = run_.ship();
+        auto* body = ship.GetComponent<platform::Rigidbody>();
+        const platform::Vec3 berth = route.back();
+        auto toBerth = [&] { return FlatDistance(ship.transform().position(), berth); };
+
+        helm_.TakeWheel();
+        helm_.SetLever(1);
+        pilot_.SteerByCourse(true);
+        pilot_.AimOverride([&](platform::Vec3& at) { return PickupAhead(at); });
+        result.reachedBerth = pilot_.Follow(
+            route,
+            [&] {
+                GiveWay();
+                return toBerth() <= cutAt || run_.hud().isGameOver;
+            },
+            seconds);
+        if (!result.reachedBerth || run_.hud().isGameOver) {
+            result.reachedBerth = false;
+            result.failure = "did not reach the berth: " + run_.Status();
+            helm_.ReleaseWheel();
+            return result;
+        }
+        pilot_.AimOverride(nullptr);
+        run_.Tap(*run_.ButtonCalling("OnButtonClick", "stopBtn"));
+        // On along the last leg, aiming far through the berth's middle: a long ship that swings
+        // its bow back to the line in the slip swings its stern into a jetty.
+        const platform::Vec3 last = route[route.size() - 2];
+        const platform::Vec3 beyond = berth + (berth - last) * (60 / FlatDistance(berth, last));
+        result.cameToRest = pilot_.Follow(
+            {last, berth, beyond},
+            [&] {
+                const platform::Vec3 v = body ? body->velocity() : platform::Vec3{};
+                return run_.hud().isGameOver && std::hypot(v.x, v.z) < 0.2f;
+            },
+            40, 60);
+        helm_.ReleaseWheel();
+        result.parkedAt = run_.time();
+        if (!result.cameToRest) {
+            result.failure = "did not come to rest with the level over: " + run_.Status();
+        }
+        return result;
+    }
+
+private:
+    // A medal or fuel can close ahead: a player steers at it rather than trust the line, since
+    // a fast ship swings a few metres wide of the line in a bend and the pick-up is small.
+    bool PickupAhead(platform::Vec3& at) {
+        const platform::Transform& ship = run_.ship().transform();
+        float nearest = 45;
+        for (const char* tag : {"Medal", "Fuel"}) {
+            for (platform::GameObject* pickup : platform::GameObject::FindGameObjectsWithTag(tag)) {
+                const platform::Vec3 p = pickup->transform().position();
+                const float d = FlatDistance(p, ship.position());
+                if (d < nearest && std::fabs(BearingTo(ship, p)) < 40) {
+                    nearest = d;
+                    at = p;
+                }
+            }
+        }
+        return nearest < 45;
+    }
+
+    // Stops for a ship that is close ahead, as a player would rather than ram it, and goes on
+    // at full ahead once it has passed. The rival and the ferries cross the route on loops of
+    // their own.
+    void GiveWay() {
+        platform::GameObject& ship = run_.ship();
+        bool inTheWay = false;
+        for (platform::GameObject* other : platform::GameObject::FindGameObjectsWithTag("Ai")) {
+            inTheWay = inTheWay || (other->activeInHierarchy() &&
+                                    FlatDistance(other->transform().position(), ship.transform().position()) < 70 &&
+                                    std::fabs(BearingTo(ship.transform(), other->transform().position())) < 50);
+        }
+        if (inTheWay != givingWay_) {
+            givingWay_ = inTheWay;
+            helm_.SetLever(givingWay_ ? 0.5f : 1.0f);
+        }
+    }
+
+    LevelRun& run_;
+    Helm helm_;
+    Autopilot pilot_;
+    int shipIndex_;
+    bool givingWay_ = false;
+};
+
+} // namespace scenario

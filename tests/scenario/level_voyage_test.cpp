@@ -1,0 +1,58 @@
+// Every built level sailed start to berth by a careful player through the real touch controls,
+// with the starting ship and with the fastest and the slowest ship of the garage: the three
+// medals taken, no scrape on the way, fuel to spare and the level complete with three stars.
+// Each case prints its time, fuel, hull and stars, the figures a level's difficulty is judged
+// by. One case a level and ship, so that ctest runs them side by side.
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+
+#include "level_ui/levelCompleteScript.h"
+#include "scenario/BuiltLevels.h"
+#include "scenario/LevelRun.h"
+#include "scenario/Voyage.h"
+
+namespace {
+
+using scenario::LevelRun;
+
+// The tug every player starts with, the speedboat (the fastest) and the barge (the slowest and
+// the widest in its turns).
+constexpr int kShips[] = {0, 2, 7};
+
+class LevelVoyage : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(LevelVoyage, ACarefulRunTakesEveryMedalAndParksWithFuelToSpare) {
+    const auto [level, shipIndex] = GetParam();
+    LevelRun run(level, shipIndex);
+    ASSERT_TRUE(run.started());
+    ASSERT_EQ(run.engine().ActiveSceneName(), "Level" + std::to_string(level));
+
+    scenario::Voyage voyage(run, shipIndex);
+    const scenario::VoyageResult result = voyage.Sail();
+    ASSERT_TRUE(result.reachedBerth) << result.failure;
+    ASSERT_TRUE(result.cameToRest) << result.failure;
+    const float fuel = run.hud().newValue;
+    const float hull = run.hud().damageBar->fillAmount;
+    const int coins = run.hud().coins;
+    ASSERT_TRUE(run.RunUntil([&] { return run.hud().levelCompleteScreen->activeSelf(); }, 5))
+        << "the level did not complete: " << run.Status();
+    const int stars = game::levelCompleteScript::StarsFor(coins);
+    std::printf("[voyage] Level%d Player%d: %.1f s, fuel %.2f, hull %.2f, stars %d\n", level, shipIndex + 1,
+                result.parkedAt, fuel, hull, stars);
+
+    EXPECT_EQ(coins, 300) << "expected all three medals on the route: " << run.Status();
+    EXPECT_EQ(stars, 3);
+    EXPECT_GT(fuel, 0.05f) << "expected fuel to spare at the berth";
+    EXPECT_EQ(run.HullLog(), "") << "a careful run touches nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelVoyage,
+                         ::testing::Combine(::testing::ValuesIn(scenario::kBuiltLevels), ::testing::ValuesIn(kShips)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "_Player" +
+                                    std::to_string(std::get<1>(info.param) + 1);
+                         });
+
+} // namespace
