@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -336,6 +337,47 @@ TEST_P(LevelContent, TheRouteRunsClearFromThePierToTheBerth) {
             }
         }
     }
+}
+
+// The narrowest water the route passes through, measured square to the route every metre from
+// anything solid on either side (not the berth's own quay and jetties, the ships or what opens):
+// printed, since the tightest gap is what makes a level harder than the one before, and never
+// too narrow for the broadest ship with room to correct.
+TEST_P(LevelContent, TheChannelIsNeverTooNarrow) {
+    const std::vector<Vec3> route = Route();
+    ASSERT_GE(route.size(), 2u);
+    Frames(2);
+    auto clear = [&](Vec3 from, Vec3 dir, float reach) {
+        float left = reach, walked = 0;
+        platform::RaycastHit hit;
+        while (left > 0 && platform::Physics::Raycast(from, dir, left, hit)) {
+            GameObject* o = hit.gameObject;
+            if (o != &Ship() && !o->CompareTag("Ai") && !o->CompareTag("ParkingArea") && !UnderAMover(o)) {
+                return walked + hit.distance;
+            }
+            from = from + dir * (hit.distance + 0.05f);
+            walked += hit.distance + 0.05f;
+            left -= hit.distance + 0.05f;
+        }
+        return reach;
+    };
+    float tightest = 1e9f, tightestAt = 0, along = 0;
+    for (size_t i = 1; i < route.size(); ++i) {
+        const Vec3 leg = route[i] - route[i - 1];
+        const float length = leg.Magnitude();
+        const Vec3 dir = leg / length;
+        const Vec3 side = Vec3::Cross(Vec3::Up(), dir).Normalized();
+        for (float t = 0; t < length; t += 1, along += 1) {
+            const Vec3 p = route[i - 1] + dir * t + Vec3{0, 0.5f, 0};
+            const float width = clear(p, side, 80) + clear(p, side * -1.0f, 80);
+            if (width < tightest) {
+                tightest = width, tightestAt = along;
+            }
+        }
+    }
+    std::printf("[gap] %s: tightest %.1f m, %.0f m along the route\n", scene.c_str(), tightest, tightestAt);
+    EXPECT_GE(tightest, 26.0f) << "the route squeezes through " << tightest << " m, " << tightestAt
+                               << " m along it";
 }
 
 // Every reference of the HUD manager, its screens and the view switcher points at an object.
