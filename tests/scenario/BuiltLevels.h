@@ -27,6 +27,7 @@ struct BuiltLevel {
 
 inline const std::vector<BuiltLevel> kBuiltLevels = {
     {1, {LevelEvent::Tutorial}, {}},
+    {3, {LevelEvent::Storm}, {}},
 };
 
 // The level numbers alone, for tests that take every level alike.
