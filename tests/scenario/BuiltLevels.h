@@ -27,6 +27,7 @@ struct BuiltLevel {
 
 inline const std::vector<BuiltLevel> kBuiltLevels = {
     {1, {LevelEvent::Tutorial}, {}},
+    {2, {LevelEvent::Traffic}, {}},
     {6, {LevelEvent::Traffic, LevelEvent::Night}, {}},
 };
 
