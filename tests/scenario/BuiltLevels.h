@@ -4,6 +4,6 @@
 
 namespace scenario {
 
-inline constexpr int kBuiltLevels[] = {1};
+inline constexpr int kBuiltLevels[] = {1, 4};
 
 } // namespace scenario
