@@ -1,11 +1,13 @@
-// The first level as the game ships it: Level1 loaded from the real content with every asset,
-// run through the engine, and checked for what the code finds by name, tag and field: the
-// start, the parking area and its trigger, the pick-ups, the rival, the route markers, the
-// HUD's wiring and its screens. A few scenes are played out to show that the wiring works.
+// Every level as the game ships it, one row of tests/scenario/BuiltLevels.h each: loaded from
+// the real content with every asset, run through the engine, and checked for what the code
+// finds by name, tag and field: the start, the parking area and its trigger, the pick-ups, the
+// rival, the route markers and their clearance, the HUD's wiring and its screens, and the
+// level's own events. A few scenes are played out to show that the wiring works.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -38,6 +40,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/water/Ocean.h"
 #include "platform/ui/AxisScrollbarHandler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FontLibrary.h"
@@ -47,6 +50,8 @@
 #include "platform/ui/UiService.h"
 #include "ship/BoatController.h"
 #include "ship/HullGenerator.h"
+#include "scenario/BuiltLevels.h"
+#include "world/BridgeAnimation.h"
 #include "support/ContentAssets.h"
 
 namespace {
@@ -59,21 +64,26 @@ std::string Where(const GameObject* o) { return o ? platform::World::PathOf(*o) 
 
 using testing_support::RegisterAssetsOnce;
 
-class Level1Content : public ::testing::Test {
+using scenario::BuiltLevel;
+using scenario::LevelEvent;
+
+class LevelContent : public ::testing::TestWithParam<BuiltLevel> {
 protected:
     void SetUp() override {
+        level = GetParam().number;
+        scene = "Level" + std::to_string(level);
         app::RegisterGameBehaviours();
         IngameUiManager::instance = nullptr;
         game::CamSwitchManager::instance = nullptr;
         game::HelpManager::instance = nullptr;
-        game::LevelSelectionScript::levelIndexNo = 1;
+        game::LevelSelectionScript::levelIndexNo = level;
         ASSERT_TRUE(engine.OpenContent(TIDEWAY_SOURCE_CONTENT));
         RegisterAssetsOnce(engine);
         engine.input().SetScreenSize(1920, 1080);
         engine.AddService(&physics);
         engine.AddService(&audio);
         platform::TakeLoggedProblems();
-        ASSERT_TRUE(engine.LoadSceneNow("Level1")) << engine.LastLoadError();
+        ASSERT_TRUE(engine.LoadSceneNow(scene)) << engine.LastLoadError();
         engine.Frame(1.0 / 60);
         hud = IngameUiManager::instance.get();
         ASSERT_NE(hud, nullptr) << "the level's HUD manager did not start";
@@ -127,6 +137,20 @@ protected:
         }
     }
 
+    // True when `o` is one of the row's movers or lies under one.
+    bool UnderAMover(const GameObject* o) {
+        for (const std::string& name : GetParam().movers) {
+            for (const GameObject* at = o; at; at = at->transform().parent() ? &at->transform().parent()->gameObject() : nullptr) {
+                if (at->name() == name) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    int level = 0;
+    std::string scene;
     platform::Engine engine;
     platform::PhysicsService physics{&engine};
     platform::AudioService audio{std::make_unique<platform::RecordingBackend>()};
@@ -135,7 +159,7 @@ protected:
     IngameUiManager* hud = nullptr;
 };
 
-TEST_F(Level1Content, LoadsAndStartsWithoutErrors) {
+TEST_P(LevelContent, LoadsAndStartsWithoutErrors) {
     Frames(30);
     for (const platform::LogLine& line : platform::TakeLoggedProblems()) {
         // The desktop build has no ad mediation here; everything else is a fault in the level.
@@ -147,7 +171,7 @@ TEST_F(Level1Content, LoadsAndStartsWithoutErrors) {
 }
 
 // Everything the code finds by name must exist once, with the shape it expects.
-TEST_F(Level1Content, HoldsTheObjectsTheCodeFindsByName) {
+TEST_P(LevelContent, HoldsTheObjectsTheCodeFindsByName) {
     for (const char* name : {"PlayerPos", "ParkHere", "Front", "arrow", "DestinationTrigger", "AIShip", "OrbitCamera",
                              "TopCamera", "CabinCanvas", "CamSwitchManager"}) {
         EXPECT_EQ(Named(name).size(), 1u) << "expected one object named \"" << name << "\"";
@@ -187,14 +211,14 @@ TEST_F(Level1Content, HoldsTheObjectsTheCodeFindsByName) {
 }
 
 // Tags the ship's contact code tests for, and how many the level needs of each.
-TEST_F(Level1Content, TagsMatchWhatTheShipReactsTo) {
+TEST_P(LevelContent, TagsMatchWhatTheShipReactsTo) {
     struct Row {
         const char* tag;
         size_t atLeast, atMost;
         bool trigger;
     };
     const Row rows[] = {
-        {"Medal", 3, 3, true}, {"Fuel", 1, 9, true}, {"Ai", 1, 1, false}, {"Bouy", 4, 99, false},
+        {"Medal", 3, 3, true}, {"Fuel", 1, 9, true}, {"Ai", 1, 9, false}, {"Bouy", 0, 99, false},
         {"ParkingArea", 1, 9, false}, {"Parking", 1, 1, false},
     };
     for (const Row& row : rows) {
@@ -210,11 +234,12 @@ TEST_F(Level1Content, TagsMatchWhatTheShipReactsTo) {
             EXPECT_EQ(collider->isTrigger, row.trigger) << Where(o) << " (" << row.tag << ")";
         }
     }
-    EXPECT_EQ(Tagged("Ai").front()->name(), "AIShip");
+    EXPECT_EQ(Named("AIShip").size(), 1u);
+    EXPECT_EQ(Path("AIShip")->tag(), "Ai") << "the rival is a ship the player's ship must not ram";
     EXPECT_EQ(Tagged("Medal").size(), hud->starTray.size()) << "one tray slot per medal";
 }
 
-TEST_F(Level1Content, TheRivalWaitsWithWaypointsAndATriggerToStartIt) {
+TEST_P(LevelContent, TheRivalWaitsWithWaypointsAndATriggerToStartIt) {
     GameObject* rival = Path("AIShip");
     auto* boat = rival->GetComponent<game::BoatController>();
     ASSERT_NE(boat, nullptr);
@@ -242,7 +267,7 @@ TEST_F(Level1Content, TheRivalWaitsWithWaypointsAndATriggerToStartIt) {
 
 // The route markers run from the start to the middle of the berth, past every pick-up, and
 // the water between them is clear of anything solid for a ship's breadth on each side.
-TEST_F(Level1Content, TheRouteRunsClearFromThePierToTheBerth) {
+TEST_P(LevelContent, TheRouteRunsClearFromThePierToTheBerth) {
     const std::vector<Vec3> route = Route();
     ASSERT_GE(route.size(), 3u);
     EXPECT_LT(Vec3::Distance(route.front(), Path("PlayerPos")->transform().position()), 30.0f);
@@ -256,22 +281,37 @@ TEST_F(Level1Content, TheRouteRunsClearFromThePierToTheBerth) {
     for (size_t i = 1; i < route.size(); ++i) {
         length += Vec3::Distance(route[i - 1], route[i]);
     }
-    EXPECT_GT(length, 800.0f);
-    EXPECT_LT(length, 1250.0f);
-    // At the ship's 9 m/s the tank (200 s) must last the whole way with a margin.
-    EXPECT_LT(length / 9.0f, 160.0f) << "a full-throttle run would need " << length / 9.0f << " s of fuel";
+    // The starting tug does 9 m/s: a run of one to two and a half minutes.
+    EXPECT_GT(length, 500.0f);
+    EXPECT_LT(length, 1350.0f);
 
+    // Where along the route each pick-up lies, and how far off the line.
+    std::vector<float> refills = {0, length};
     for (const char* tag : {"Medal", "Fuel"}) {
         for (GameObject* pickup : Tagged(tag)) {
-            float nearest = 1e9f;
+            float nearest = 1e9f, along = 0, walked = 0;
             const Vec3 p = pickup->transform().position();
             for (size_t i = 1; i < route.size(); ++i) {
                 const Vec3 a = route[i - 1], ab = route[i] - route[i - 1];
                 const float t = std::clamp(Vec3::Dot(p - a, ab) / Vec3::Dot(ab, ab), 0.0f, 1.0f);
-                nearest = std::min(nearest, Vec3::Distance(p, a + ab * t));
+                const float off = Vec3::Distance(p, a + ab * t);
+                if (off < nearest) {
+                    nearest = off, along = walked + ab.Magnitude() * t;
+                }
+                walked += ab.Magnitude();
             }
             EXPECT_LT(nearest, 3.0f) << Where(pickup) << " lies " << nearest << " m off the route";
+            if (std::string(tag) == "Fuel") {
+                refills.push_back(along);
+            }
         }
+    }
+    // The slowest ship (7 m/s) must reach each fuel pick-up and then the berth on a tank
+    // (200 s), with time to get going and to stop.
+    std::sort(refills.begin(), refills.end());
+    for (size_t i = 1; i < refills.size(); ++i) {
+        EXPECT_LT((refills[i] - refills[i - 1]) / 7.0f, 180.0f)
+            << "the barge would run dry between " << refills[i - 1] << " m and " << refills[i] << " m along the route";
     }
 
     Frames(2); // the static scenery is in the physics world after the first steps
@@ -281,18 +321,67 @@ TEST_F(Level1Content, TheRouteRunsClearFromThePierToTheBerth) {
         const Vec3 dir = along / distance;
         const Vec3 side = Vec3::Cross(Vec3::Up(), dir).Normalized();
         for (float offset : {-3.5f, 0.0f, 3.5f}) {
-            const Vec3 from = route[i - 1] + side * offset + Vec3{0, 0.5f, 0};
+            // Past the ships (they move) and whatever opens for the ship, on to the leg's end.
+            Vec3 from = route[i - 1] + side * offset + Vec3{0, 0.5f, 0};
+            float left = distance;
             platform::RaycastHit hit;
-            if (platform::Physics::Raycast(from, dir, distance, hit) && hit.gameObject != &Ship()) {
-                ADD_FAILURE() << "the route from R" << i << " to R" << i + 1 << " (offset " << offset
-                              << ") runs into " << Where(hit.gameObject) << " at " << hit.distance << " m";
+            while (left > 0 && platform::Physics::Raycast(from, dir, left, hit)) {
+                if (hit.gameObject != &Ship() && !hit.gameObject->CompareTag("Ai") && !UnderAMover(hit.gameObject)) {
+                    ADD_FAILURE() << "the route from R" << i << " to R" << i + 1 << " (offset " << offset
+                                  << ") runs into " << Where(hit.gameObject) << " at "
+                                  << distance - left + hit.distance << " m";
+                    break;
+                }
+                from = from + dir * (hit.distance + 0.05f);
+                left -= hit.distance + 0.05f;
             }
         }
     }
 }
 
+// The narrowest water the route passes through, measured square to the route every metre from
+// anything solid on either side (not the berth's own quay and jetties, the ships or what opens):
+// printed, since the tightest gap is what makes a level harder than the one before, and never
+// too narrow for the broadest ship with room to correct.
+TEST_P(LevelContent, TheChannelIsNeverTooNarrow) {
+    const std::vector<Vec3> route = Route();
+    ASSERT_GE(route.size(), 2u);
+    Frames(2);
+    auto clear = [&](Vec3 from, Vec3 dir, float reach) {
+        float left = reach, walked = 0;
+        platform::RaycastHit hit;
+        while (left > 0 && platform::Physics::Raycast(from, dir, left, hit)) {
+            GameObject* o = hit.gameObject;
+            if (o != &Ship() && !o->CompareTag("Ai") && !o->CompareTag("ParkingArea") && !UnderAMover(o)) {
+                return walked + hit.distance;
+            }
+            from = from + dir * (hit.distance + 0.05f);
+            walked += hit.distance + 0.05f;
+            left -= hit.distance + 0.05f;
+        }
+        return reach;
+    };
+    float tightest = 1e9f, tightestAt = 0, along = 0;
+    for (size_t i = 1; i < route.size(); ++i) {
+        const Vec3 leg = route[i] - route[i - 1];
+        const float length = leg.Magnitude();
+        const Vec3 dir = leg / length;
+        const Vec3 side = Vec3::Cross(Vec3::Up(), dir).Normalized();
+        for (float t = 0; t < length; t += 1, along += 1) {
+            const Vec3 p = route[i - 1] + dir * t + Vec3{0, 0.5f, 0};
+            const float width = clear(p, side, 80) + clear(p, side * -1.0f, 80);
+            if (width < tightest) {
+                tightest = width, tightestAt = along;
+            }
+        }
+    }
+    std::printf("[gap] %s: tightest %.1f m, %.0f m along the route\n", scene.c_str(), tightest, tightestAt);
+    EXPECT_GE(tightest, 26.0f) << "the route squeezes through " << tightest << " m, " << tightestAt
+                               << " m along it";
+}
+
 // Every reference of the HUD manager, its screens and the view switcher points at an object.
-TEST_F(Level1Content, TheHudAndItsScreensAreFullyWired) {
+TEST_P(LevelContent, TheHudAndItsScreensAreFullyWired) {
     EXPECT_NE(hud->fuelBar.get(), nullptr);
     ASSERT_NE(hud->damageBar.get(), nullptr);
     EXPECT_FLOAT_EQ(hud->damageBar->fillAmount, 1.0f);
@@ -404,7 +493,7 @@ TEST_F(Level1Content, TheHudAndItsScreensAreFullyWired) {
 
 // Every button handler in the level names an object, a component on it and a method that
 // component has; and the buttons the HUD and its screens need are there.
-TEST_F(Level1Content, EveryButtonCallsSomethingThatExists) {
+TEST_P(LevelContent, EveryButtonCallsSomethingThatExists) {
     std::multiset<std::string> calls;
     for (auto* button : engine.world().FindObjectsOfType<platform::Button>(true)) {
         for (const platform::UiHandler& h : button->onClick) {
@@ -441,7 +530,7 @@ TEST_F(Level1Content, EveryButtonCallsSomethingThatExists) {
 
 // The main view's stop button stops through its wiring alone: the axis to zero and the lever
 // back to the middle.
-TEST_F(Level1Content, TheStopButtonStopsTheShipAndCentresTheLever) {
+TEST_P(LevelContent, TheStopButtonStopsTheShipAndCentresTheLever) {
     platform::Scrollbar* lever = hud->MainViewScroll.get();
     ASSERT_NE(lever, nullptr);
     // Past the level's first second: until the tutorial overlay has removed itself, clearing
@@ -468,7 +557,7 @@ TEST_F(Level1Content, TheStopButtonStopsTheShipAndCentresTheLever) {
 
 // The level's triggers do their jobs with the real ship: a medal is taken, the rival is set
 // going, and stopping inside the berth ends the level.
-TEST_F(Level1Content, TheShipTakesAMedalStartsTheRivalAndParks) {
+TEST_P(LevelContent, TheShipTakesAMedalStartsTheRivalAndParks) {
     GameObject* medal = Tagged("Medal").front();
     Place(medal->transform().position());
     Frames(10);
@@ -491,5 +580,105 @@ TEST_F(Level1Content, TheShipTakesAMedalStartsTheRivalAndParks) {
     Frames(4 * 60);
     EXPECT_TRUE(hud->levelCompleteScreen->activeSelf());
 }
+
+// The level's own events, each where its trigger sets it off: it takes effect, and it happens
+// once (a second pass through the trigger does nothing).
+TEST_P(LevelContent, ItsEventsFireOnceAndTakeEffect) {
+    auto at = [&](const char* name) {
+        const auto found = Named(name);
+        GameObject* o = found.empty() ? nullptr : found.front();
+        EXPECT_NE(o, nullptr) << "no trigger named \"" << name << "\"";
+        return o ? o->transform().position() + Vec3{0, 0.3f, 0} : Ship().transform().position();
+    };
+    auto waves = [&] {
+        auto* sea = Path("Sea") ? Path("Sea")->GetComponent<platform::Ocean>() : nullptr;
+        return sea ? sea->waveScale : -1.0f;
+    };
+    for (LevelEvent event : GetParam().events) {
+        switch (event) {
+        case LevelEvent::Tutorial:
+            EXPECT_NE(game::HelpManager::instance.get(), nullptr) << "the tutorial overlay should run at the start";
+            Frames(61);
+            EXPECT_EQ(game::HelpManager::instance.get(), nullptr) << "the overlay removes itself a second in";
+            break;
+        case LevelEvent::Traffic: {
+            std::vector<std::pair<GameObject*, Vec3>> ships;
+            for (GameObject* o : Tagged("Ai")) {
+                if (o->name() != "AIShip") {
+                    ships.push_back({o, o->transform().position()});
+                }
+            }
+            ASSERT_FALSE(ships.empty()) << "expected ships under way besides the rival";
+            Frames(5 * 60);
+            for (auto& [ship, start] : ships) {
+                EXPECT_GT(Vec3::Distance(ship->transform().position(), start), 10.0f)
+                    << Where(ship) << " should be under way on its loop";
+            }
+            break;
+        }
+        case LevelEvent::Storm:
+            Frames(30); // past the level's own switching off of the weather as it starts
+            EXPECT_NEAR(waves(), 1, 1e-3) << "the sea starts calm";
+            Place(at("TideOn"));
+            Frames(6 * 60);
+            EXPECT_NEAR(waves(), 5, 1e-3) << "\"TideOn\" raises the storm";
+            EXPECT_TRUE(Path("OrbitCamera/RainView") && Path("OrbitCamera/RainView")->activeInHierarchy())
+                << "rain in the follow view";
+            Place(at("TideOff"));
+            Frames(6 * 60);
+            EXPECT_NEAR(waves(), 1, 1e-3) << "\"TideOff\" calms the sea";
+            Place(at("TideOn"));
+            Frames(6 * 60);
+            EXPECT_NEAR(waves(), 1, 1e-3) << "\"TideOn\" fires once";
+            break;
+        case LevelEvent::Plane: {
+            GameObject* plane = Path("Plane");
+            ASSERT_NE(plane, nullptr);
+            const Vec3 parked = plane->transform().position();
+            Frames(2 * 60);
+            EXPECT_LT(Vec3::Distance(plane->transform().position(), parked), 0.5f) << "the plane waits on the ground";
+            Place(at("PlaneTakeOff"));
+            Frames(4 * 60);
+            EXPECT_GT(Vec3::Distance(plane->transform().position(), parked), 20.0f) << "\"PlaneTakeOff\" starts it";
+            break;
+        }
+        case LevelEvent::Bridge: {
+            auto leaves = engine.world().FindObjectsOfType<game::BridgeAnimation>();
+            ASSERT_FALSE(leaves.empty()) << "expected a bridge";
+            std::vector<platform::Quat> closed;
+            for (auto* leaf : leaves) {
+                closed.push_back(leaf->transform().rotation());
+            }
+            Place(at("StartAnimation"));
+            Frames(6 * 60);
+            std::vector<platform::Quat> open;
+            for (size_t i = 0; i < leaves.size(); ++i) {
+                open.push_back(leaves[i]->transform().rotation());
+                EXPECT_GT(platform::Quat::Angle(closed[i], open[i]), 40.0f)
+                    << Where(&leaves[i]->gameObject()) << " should have swung open";
+            }
+            Place(at("StartAnimation") + Vec3{0, 0, 0.5f});
+            Frames(6 * 60);
+            for (size_t i = 0; i < leaves.size(); ++i) {
+                EXPECT_LT(platform::Quat::Angle(open[i], leaves[i]->transform().rotation()), 0.5f)
+                    << Where(&leaves[i]->gameObject()) << ": \"StartAnimation\" fires once";
+            }
+            break;
+        }
+        case LevelEvent::Night: {
+            Frames(30);
+            platform::Material* sky = platform::RenderSettings::Active().skyboxMaterial();
+            ASSERT_NE(sky, nullptr);
+            EXPECT_LT(sky->GetColor("_Tint").r, 0.45f) << "expected a night sky";
+            break;
+        }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelContent, ::testing::ValuesIn(scenario::kBuiltLevels),
+                         [](const ::testing::TestParamInfo<BuiltLevel>& info) {
+                             return "Level" + std::to_string(info.param.number);
+                         });
 
 } // namespace

@@ -1,9 +1,42 @@
 // The levels the game ships so far: the table that the level tests run over. A new level is a
-// new entry here once its scene is in content/scenes.
+// new row here once its scene is in content/scenes.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace scenario {
 
-inline constexpr int kBuiltLevels[] = {1, 4};
+// What a level sets going besides the route, each checked where the level's content is tested.
+enum class LevelEvent {
+    Tutorial, // the HUD's tutorial overlay runs at the start
+    Traffic,  // ships tagged "Ai" other than the rival sail their loops from the start
+    Storm,    // "TideOn" raises the sea to wave scale 5 with rain, "TideOff" calms it
+    Plane,    // "PlaneTakeOff" sends the plane along its path
+    Bridge,   // "StartAnimation" swings the bridge open
+    Night,    // the sky is dark from the start
+};
+
+struct BuiltLevel {
+    int number;
+    std::vector<LevelEvent> events;
+    // Objects that lie across the route at the start and move out of its way (a closed bridge):
+    // the route's clearance check skips them and everything under them.
+    std::vector<std::string> movers;
+};
+
+inline const std::vector<BuiltLevel> kBuiltLevels = {
+    {1, {LevelEvent::Tutorial}, {}},
+    {4, {LevelEvent::Plane}, {}},
+};
+
+// The level numbers alone, for tests that take every level alike.
+inline std::vector<int> BuiltLevelNumbers() {
+    std::vector<int> numbers;
+    for (const BuiltLevel& level : kBuiltLevels) {
+        numbers.push_back(level.number);
+    }
+    return numbers;
+}
 
 } // namespace scenario

@@ -9,6 +9,7 @@
 #include "platform/system/SystemServices.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenario/BuiltLevels.h"
 #include "scenario/GameRun.h"
 
 #include <cmath>
@@ -254,34 +255,38 @@ TEST(FrontEnd, EachTabsPopUpTellsItsLevelAndOnlyTheFirstSixCanBePlayed) {
     }
 }
 
-TEST(FrontEnd, TabThreeAndPlayAskForLevelThreeOnceThroughLoading) {
-    LevelSelectionRun screen(5);
-    GameRun& run = screen.run;
-    screen.OpenTab(3);
-    platform::TakeLoggedProblems();
-    ASSERT_TRUE(run.Click(kPopUp + "Play"));
-    EXPECT_EQ(game::GameManager::buttonClick, game::GameManager::gameSates::ingame);
-    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Loading"; }, 0.5));
-    EXPECT_EQ(LevelSelectionScript::levelIndexNo, 3);
-    // Level3 is not in this build yet: the request is refused and the menu entered instead.
-    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Menu"; }, 7));
-    int requests = 0;
-    for (const auto& line : platform::TakeLoggedProblems()) {
-        requests += line.text.find("\"Level3\"") != std::string::npos;
+// Every level the game ships, chosen by its tab and the Play button, sails in through the
+// loading screen with its HUD running.
+TEST(FrontEnd, EachBuiltLevelsTabAndPlaySailIntoThatLevel) {
+    for (int n : scenario::BuiltLevelNumbers()) {
+        LevelSelectionRun screen(5);
+        GameRun& run = screen.run;
+        screen.OpenTab(n);
+        ASSERT_TRUE(run.Click(kPopUp + "Play")) << "level " << n;
+        EXPECT_EQ(game::GameManager::buttonClick, game::GameManager::gameSates::ingame);
+        ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Loading"; }, 0.5)) << "level " << n;
+        const std::string level = "Level" + std::to_string(n);
+        ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == level; }, 6.5)) << "still in " << run.Scene();
+        run.Frames(2);
+        EXPECT_EQ(LevelSelectionScript::levelIndexNo, n);
+        EXPECT_NE(game::IngameUiManager::instance.get(), nullptr) << level << ": the HUD is not running";
     }
-    EXPECT_EQ(requests, 1) << "expected one request for Level3";
-    EXPECT_EQ(LevelSelectionScript::levelIndexNo, 3);
 }
 
-TEST(FrontEnd, TabOneAndPlaySailIntoLevelOne) {
-    LevelSelectionRun screen(0);
-    GameRun& run = screen.run;
-    screen.OpenTab(1);
-    ASSERT_TRUE(run.Click(kPopUp + "Play"));
-    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Level1"; }, 6.5)) << "still in " << run.Scene();
-    run.Frames(2);
-    EXPECT_NE(game::IngameUiManager::instance.get(), nullptr) << "the level's HUD is running";
-    EXPECT_NE(run.Find("HUD"), nullptr);
+// "NEXT" from the last built level asks the loading screen for a level that is not in the
+// build: it is asked for once, refused, and the menu entered instead of a blank screen.
+TEST(FrontEnd, ALevelNotInTheBuildIsAskedForOnceAndTheMenuEntered) {
+    PrefsFolder prefs;
+    GameRun run(prefs, {"--scene", "Loading"});
+    LevelSelectionScript::levelIndexNo = 10;
+    platform::TakeLoggedProblems();
+    ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Menu"; }, 7)) << "still in " << run.Scene();
+    int requests = 0;
+    for (const auto& line : platform::TakeLoggedProblems()) {
+        requests += line.text.find("\"Level10\"") != std::string::npos;
+    }
+    EXPECT_EQ(requests, 1) << "expected one request for Level10";
+    EXPECT_EQ(LevelSelectionScript::levelIndexNo, 10);
 }
 
 TEST(FrontEnd, BackLeavesForTheGarageAndKeepsTheChosenLevel) {

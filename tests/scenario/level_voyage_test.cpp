@@ -49,7 +49,7 @@ TEST_P(LevelVoyage, ACarefulRunTakesEveryMedalAndParksWithFuelToSpare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelVoyage,
-                         ::testing::Combine(::testing::ValuesIn(scenario::kBuiltLevels), ::testing::ValuesIn(kShips)),
+                         ::testing::Combine(::testing::ValuesIn(scenario::BuiltLevelNumbers()), ::testing::ValuesIn(kShips)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "Level" + std::to_string(std::get<0>(info.param)) + "_Player" +
                                     std::to_string(std::get<1>(info.param) + 1);
