@@ -27,7 +27,11 @@ struct BuiltLevel {
 
 inline const std::vector<BuiltLevel> kBuiltLevels = {
     {1, {LevelEvent::Tutorial}, {}},
+    {2, {LevelEvent::Traffic}, {}},
+    {3, {LevelEvent::Storm}, {}},
     {4, {LevelEvent::Plane}, {}},
+    {5, {LevelEvent::Bridge}, {"BridgeLeafWest", "BridgeLeafEast"}},
+    {6, {LevelEvent::Traffic, LevelEvent::Night}, {}},
 };
 
 // The level numbers alone, for tests that take every level alike.
