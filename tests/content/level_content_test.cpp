@@ -137,6 +137,29 @@ protected:
         }
     }
 
+    // Open water from `from` (at the waterline) along `dir`: the distance to the first solid
+    // thing that would stop a ship, or `reach` when there is none. The ship, the other ships
+    // (they move) and whatever opens for the ship are seen through; with `pastTheBerth` the
+    // berth's own quay and jetties too. `blocker`, when given, is set to what stopped it.
+    float ClearWater(Vec3 from, Vec3 dir, float reach, bool pastTheBerth, GameObject** blocker = nullptr) {
+        from = from + Vec3{0, 0.5f, 0};
+        float walked = 0;
+        platform::RaycastHit hit;
+        while (walked < reach && platform::Physics::Raycast(from, dir, reach - walked, hit)) {
+            GameObject* o = hit.gameObject;
+            if (o != &Ship() && !o->CompareTag("Ai") && !(pastTheBerth && o->CompareTag("ParkingArea")) &&
+                !UnderAMover(o)) {
+                if (blocker) {
+                    *blocker = o;
+                }
+                return walked + hit.distance;
+            }
+            from = from + dir * (hit.distance + 0.05f);
+            walked += hit.distance + 0.05f;
+        }
+        return reach;
+    }
+
     // True when `o` is one of the row's movers or lies under one.
     bool UnderAMover(const GameObject* o) {
         for (const std::string& name : GetParam().movers) {
@@ -321,19 +344,11 @@ TEST_P(LevelContent, TheRouteRunsClearFromThePierToTheBerth) {
         const Vec3 dir = along / distance;
         const Vec3 side = Vec3::Cross(Vec3::Up(), dir).Normalized();
         for (float offset : {-3.5f, 0.0f, 3.5f}) {
-            // Past the ships (they move) and whatever opens for the ship, on to the leg's end.
-            Vec3 from = route[i - 1] + side * offset + Vec3{0, 0.5f, 0};
-            float left = distance;
-            platform::RaycastHit hit;
-            while (left > 0 && platform::Physics::Raycast(from, dir, left, hit)) {
-                if (hit.gameObject != &Ship() && !hit.gameObject->CompareTag("Ai") && !UnderAMover(hit.gameObject)) {
-                    ADD_FAILURE() << "the route from R" << i << " to R" << i + 1 << " (offset " << offset
-                                  << ") runs into " << Where(hit.gameObject) << " at "
-                                  << distance - left + hit.distance << " m";
-                    break;
-                }
-                from = from + dir * (hit.distance + 0.05f);
-                left -= hit.distance + 0.05f;
+            GameObject* blocker = nullptr;
+            const float free = ClearWater(route[i - 1] + side * offset, dir, distance, false, &blocker);
+            if (blocker) {
+                ADD_FAILURE() << "the route from R" << i << " to R" << i + 1 << " (offset " << offset
+                              << ") runs into " << Where(blocker) << " at " << free << " m";
             }
         }
     }
@@ -347,20 +362,6 @@ TEST_P(LevelContent, TheChannelIsNeverTooNarrow) {
     const std::vector<Vec3> route = Route();
     ASSERT_GE(route.size(), 2u);
     Frames(2);
-    auto clear = [&](Vec3 from, Vec3 dir, float reach) {
-        float left = reach, walked = 0;
-        platform::RaycastHit hit;
-        while (left > 0 && platform::Physics::Raycast(from, dir, left, hit)) {
-            GameObject* o = hit.gameObject;
-            if (o != &Ship() && !o->CompareTag("Ai") && !o->CompareTag("ParkingArea") && !UnderAMover(o)) {
-                return walked + hit.distance;
-            }
-            from = from + dir * (hit.distance + 0.05f);
-            walked += hit.distance + 0.05f;
-            left -= hit.distance + 0.05f;
-        }
-        return reach;
-    };
     float tightest = 1e9f, tightestAt = 0, along = 0;
     for (size_t i = 1; i < route.size(); ++i) {
         const Vec3 leg = route[i] - route[i - 1];
@@ -368,8 +369,8 @@ TEST_P(LevelContent, TheChannelIsNeverTooNarrow) {
         const Vec3 dir = leg / length;
         const Vec3 side = Vec3::Cross(Vec3::Up(), dir).Normalized();
         for (float t = 0; t < length; t += 1, along += 1) {
-            const Vec3 p = route[i - 1] + dir * t + Vec3{0, 0.5f, 0};
-            const float width = clear(p, side, 80) + clear(p, side * -1.0f, 80);
+            const Vec3 p = route[i - 1] + dir * t;
+            const float width = ClearWater(p, side, 80, true) + ClearWater(p, side * -1.0f, 80, true);
             if (width < tightest) {
                 tightest = width, tightestAt = along;
             }
