@@ -18,6 +18,7 @@
 #include "ship/ShipMotion.h"
 #include "world/BridgeAnimation.h"
 #include "world/LevelManager.h"
+#include "world/Loopmove.h"
 #include "world/PlaneCrashManager.h"
 
 #include <algorithm>
@@ -260,6 +261,10 @@ void BoatController::OnCollisionEnter(const Collision& collision) {
 }
 
 void BoatController::PlayerCollision(const Collision& collision) {
+    // A lift's deck coming up under the hull is the lift taking the ship, not a knock.
+    if (collision.gameObject && collision.gameObject->GetComponent<Loopmove>()) {
+        return;
+    }
     const Vec3 at = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
     const HitRow& row = RowFor(collision.gameObject);
     const float strength = HitStrength(row, collision);

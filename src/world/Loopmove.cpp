@@ -93,9 +93,24 @@ void Loopmove::Advance() {
 }
 
 void Loopmove::MoveTo(Vec3 position) {
+    const Vec3 from = transform().position();
     transform().SetPosition(position);
     if (MovesWithPhysics()) {
         body_->MovePosition(position);
+        Carry((position - from) / std::max(Time::deltaTime(), 1e-6f));
+    }
+}
+
+void Loopmove::Carry(Vec3 deckVelocity) {
+    // Friction alone loses the race against a ship's own drag, so a deck that moves sideways
+    // would slide out from under its ship and slew it round: what rests on it keeps its pace.
+    // Up and down the contact and the ship's weight do the work, so that it floats off.
+    for (const Ref<GameObject>& c : carried_) {
+        Rigidbody* body = c ? c->GetComponent<Rigidbody>() : nullptr;
+        if (body && !body->isKinematic) {
+            const Vec3 v = body->velocity();
+            body->SetVelocity({deckVelocity.x, v.y, deckVelocity.z});
+        }
     }
 }
 

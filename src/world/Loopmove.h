@@ -13,7 +13,8 @@
 // out of an overlap (frames and 0.02 s steps do not line up, so per-frame moves would reach
 // the physics as a speed that jumps between steps). While a body tagged "Player" touches it, that body's
 // object is kept under the mover's parent (so it follows whatever carries the whole rig),
-// and it goes back to the top level when the contact ends or the mover is switched off.
+// and it goes back to the top level when the contact ends or the mover is switched off; while
+// it rests there it keeps the deck's pace across the ground, so a lift carries it sideways too.
 #pragma once
 
 #include "platform/Behaviours.h"
@@ -45,6 +46,7 @@ private:
     void Advance(); // one step of the route, over this frame's or physics step's time
     platform::Transform* Waypoint(int index) const;
     void MoveTo(platform::Vec3 position);
+    void Carry(platform::Vec3 deckVelocity);
     void Release(platform::GameObject& carried);
 
     platform::Ref<platform::Rigidbody> body_;

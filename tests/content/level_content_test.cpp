@@ -52,6 +52,8 @@
 #include "ship/HullGenerator.h"
 #include "scenario/BuiltLevels.h"
 #include "world/BridgeAnimation.h"
+#include "world/Loopmove.h"
+#include "world/enabellift.h"
 #include "support/ContentAssets.h"
 
 namespace {
@@ -663,6 +665,34 @@ TEST_P(LevelContent, ItsEventsFireOnceAndTakeEffect) {
             for (size_t i = 0; i < leaves.size(); ++i) {
                 EXPECT_LT(platform::Quat::Angle(open[i], leaves[i]->transform().rotation()), 0.5f)
                     << Where(&leaves[i]->gameObject()) << ": \"StartAnimation\" fires once";
+            }
+            break;
+        }
+        case LevelEvent::Lift: {
+            auto calls = engine.world().FindObjectsOfType<game::enabellift>();
+            ASSERT_FALSE(calls.empty()) << "expected a lift's call volume";
+            for (game::enabellift* call : calls) {
+                GameObject* deck = call->Liftbase.get();
+                ASSERT_NE(deck, nullptr) << Where(&call->gameObject()) << " names no deck";
+                auto* mover = deck->GetComponent<game::Loopmove>();
+                ASSERT_NE(mover, nullptr) << Where(deck) << " has no Loopmove";
+                ASSERT_FALSE(mover->waypoints.empty());
+                EXPECT_EQ(deck->tag(), "ParkingArea") << Where(deck) << ": an untagged deck wrecks the ship it carries";
+                const Vec3 start = deck->transform().position();
+                Frames(2 * 60);
+                EXPECT_LT(Vec3::Distance(deck->transform().position(), start), 0.01f) << "the deck waits for the ship";
+                Place(call->gameObject().transform().position() + Vec3{0, 0.3f, 0});
+                Frames(10);
+                EXPECT_TRUE(mover->enabled()) << "a wheel in " << Where(&call->gameObject()) << " sets the deck going";
+                for (int i = 0; i < 120 * 60 && mover->enabled(); ++i) {
+                    Frames(1);
+                }
+                ASSERT_FALSE(mover->enabled()) << Where(deck) << " never came to the end of its way";
+                const Vec3 end = deck->transform().position();
+                EXPECT_GT(std::hypot(end.x - start.x, end.z - start.z), 20.0f) << "the deck carries the ship across";
+                auto* box = deck->GetComponent<platform::BoxCollider>();
+                const float top = end.y + (box ? box->size.y : 1.0f) * deck->transform().lossyScale().y / 2;
+                EXPECT_LT(top, -1.5f) << "expected the deck to end under water, where a ship floats off it; its top is at " << top;
             }
             break;
         }

@@ -15,6 +15,7 @@ enum class LevelEvent {
     Plane,    // "PlaneTakeOff" sends the plane along its path
     Bridge,   // "StartAnimation" swings the bridge open
     Night,    // the sky is dark from the start
+    Lift,     // a wheel in an "enabellift" volume sets its deck going, and the deck ends in the water beyond
 };
 
 struct BuiltLevel {
@@ -32,6 +33,8 @@ inline const std::vector<BuiltLevel> kBuiltLevels = {
     {4, {LevelEvent::Plane}, {}},
     {5, {LevelEvent::Bridge}, {"BridgeLeafWest", "BridgeLeafEast"}},
     {6, {LevelEvent::Traffic, LevelEvent::Night}, {}},
+    {7, {LevelEvent::Lift},
+     {"LockGateLowerWest", "LockGateLowerEast", "LockGateUpperWest", "LockGateUpperEast", "LiftDeck"}},
 };
 
 // The level numbers alone, for tests that take every level alike.

@@ -1,7 +1,8 @@
 // A careful player's whole run of a level: full ahead along "Route/R*" through the HUD's own
-// wheel and lever, giving way to any other ship that is in the way, the throttle cut as far
-// before the berth's middle as the ship runs on from full speed, and on through the berth until
-// it is at rest with the level over. What it leaves behind is for the test to judge.
+// wheel and lever, giving way to any other ship that is in the way, stopping on a lift's deck
+// and riding it, the throttle cut as far before the berth's middle as the ship runs on from full
+// speed, and on through the berth until it is at rest with the level over. What it leaves
+// behind is for the test to judge.
 #pragma once
 
 #include <cmath>
@@ -9,10 +10,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/physics/Rigidbody.h"
 #include "scenario/Autopilot.h"
 #include "scenario/LevelRun.h"
+#include "world/Loopmove.h"
+#include "world/enabellift.h"
 
 namespace scenario {
 
@@ -51,14 +55,17 @@ public:
         const platform::Vec3 berth = route.back();
         auto toBerth = [&] { return FlatDistance(ship.transform().position(), berth); };
 
+        FindLifts();
         helm_.TakeWheel();
         helm_.SetLever(1);
         pilot_.SteerByCourse(true);
-        pilot_.AimOverride([&](platform::Vec3& at) { return PickupAhead(at); });
+        pilot_.AimOverride([&](platform::Vec3& at) { return riding_ ? StraightOn(at) : PickupAhead(at); });
         result.reachedBerth = pilot_.Follow(
             route,
             [&] {
-                GiveWay();
+                if (!RideLifts(cutAt)) {
+                    GiveWay();
+                }
                 return toBerth() <= cutAt || run_.hud().isGameOver;
             },
             seconds);
@@ -108,6 +115,80 @@ private:
         return nearest < 45;
     }
 
+    // A lift on the way: the deck that an "enabellift" volume sets going, waiting where it lies.
+    struct Lift {
+        platform::GameObject* deck;
+        game::Loopmove* mover;
+        bool ridden = false;
+    };
+
+    void FindLifts() {
+        for (game::enabellift* call : run_.engine().world().FindObjectsOfType<game::enabellift>()) {
+            platform::GameObject* deck = call->Liftbase.get();
+            if (auto* mover = deck ? deck->GetComponent<game::Loopmove>() : nullptr) {
+                lifts_.push_back({deck, mover});
+            }
+        }
+    }
+
+    float FlatSpeed() {
+        auto* body = run_.ship().GetComponent<platform::Rigidbody>();
+        const platform::Vec3 v = body ? body->velocity() : platform::Vec3{};
+        return std::hypot(v.x, v.z);
+    }
+
+    // As a player takes a lift: the throttle cut so that the ship runs on to a stop over the
+    // deck, on slowly if it stopped short of the lift's call, the helm left alone while the deck
+    // carries it, and full ahead again once it floats free beyond. True while a lift has the
+    // ship, so that nothing else touches the lever meanwhile.
+    bool RideLifts(float cutAt) {
+        platform::Transform& ship = run_.ship().transform();
+        if (!lift_) {
+            for (Lift& lift : lifts_) {
+                const platform::Vec3 deck = lift.deck->transform().position();
+                if (!lift.ridden && !lift.mover->enabled() && FlatDistance(deck, ship.position()) <= cutAt &&
+                    std::fabs(BearingTo(ship, deck)) < 30) {
+                    lift_ = &lift;
+                    run_.Tap(*run_.ButtonCalling("OnButtonClick", "stopBtn"));
+                    givingWay_ = false;
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (!riding_) {
+            if (lift_->mover->enabled()) {
+                if (creeping_) {
+                    run_.Tap(*run_.ButtonCalling("OnButtonClick", "stopBtn"));
+                    creeping_ = false;
+                }
+                riding_ = true;
+            } else if (!creeping_ && FlatSpeed() < 0.3f) {
+                helm_.SetLever(0.6f);
+                creeping_ = true;
+            }
+            return true;
+        }
+        if (!lift_->mover->enabled() && ship.parent() == nullptr) {
+            lift_->ridden = true;
+            lift_ = nullptr;
+            riding_ = false;
+            helm_.SetLever(1);
+        }
+        return true;
+    }
+
+    // The helm amidships while the deck carries the ship: aimed the way it is going, so that only
+    // a swing of the bow is checked.
+    bool StraightOn(platform::Vec3& at) {
+        const platform::Transform& ship = run_.ship().transform();
+        auto* body = run_.ship().GetComponent<platform::Rigidbody>();
+        const platform::Vec3 v = body ? body->velocity() : platform::Vec3{};
+        const platform::Vec3 way = std::hypot(v.x, v.z) > 1 ? platform::Vec3{v.x, 0, v.z}.Normalized() : ship.forward();
+        at = ship.position() + way * 50;
+        return true;
+    }
+
     // Stops for a ship that is close ahead, as a player would rather than ram it, and goes on
     // at full ahead once it has passed. The rival and the ferries cross the route on loops of
     // their own.
@@ -130,6 +211,10 @@ private:
     Autopilot pilot_;
     int shipIndex_;
     bool givingWay_ = false;
+    std::vector<Lift> lifts_;
+    Lift* lift_ = nullptr; // the lift being taken
+    bool creeping_ = false;
+    bool riding_ = false;
 };
 
 } // namespace scenario
