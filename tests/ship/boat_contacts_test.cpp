@@ -9,6 +9,7 @@
 #include "level_ui/LevelTestSupport.h"
 #include "platform/water/Buoyancy.h"
 #include "world/LevelManager.h"
+#include "world/Loopmove.h"
 #include "world/PlaneCrashManager.h"
 
 namespace {
@@ -114,6 +115,20 @@ TEST(BoatContacts, AHitCostsHullThrottleAndDragByTheObstaclesTag) {
             EXPECT_FALSE(HasChild(level.Ship(), "Spark(Clone)")) << "the sparks are gone once they burnt out";
         }
     }
+}
+
+// A lift's deck is tagged like a quay, but meeting it is the lift taking the ship on board.
+TEST(BoatContacts, ALiftsDeckTakesTheShipWithoutAKnock) {
+    LevelScene level;
+    LevelParts& parts = Start(level);
+    parts.mainLever->SetValue(1);
+    level.TakePlays();
+    platform::Ref<GameObject> deck = level.StaticBox("Deck", {0, 0, 2.95f}, {2, 1, 2}, "ParkingArea");
+    deck->AddComponent<game::Loopmove>()->waypoints = {&deck->transform()};
+    level.Steps(20);
+    EXPECT_EQ(parts.damageBar->fillAmount, 1) << "expected no damage from the deck";
+    EXPECT_EQ(level.CountPlays("BOXFALL"), 0);
+    EXPECT_EQ(level.Axis(), 1) << "the throttle is the player's";
 }
 
 // A scripted ship of the given tag lying against the player's bow.

@@ -8,6 +8,8 @@
 #include "world/Loopmove.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -179,6 +181,24 @@ TEST(Loopmove, LiftCarriesAPlayerBodyUnderItsRigAndLetsGoAtTheTop) {
     EXPECT_NEAR(Position(l.ship).y, top, 0.06f);
     l.Frames(30);
     EXPECT_NEAR(Position(l.ship).y, top, 0.06f) << "and the ship stays on the deck";
+}
+
+// A ship's drag is stronger than the grip of the deck under it: a deck that moves across the
+// ground takes the body it holds along at its own pace, without slewing it round.
+TEST(Loopmove, ADeckMovingAcrossTakesItsPlayerBodyAlongAtItsPace) {
+    Lift l;
+    l.ship->GetComponent<platform::Rigidbody>()->drag = 2;
+    l.Frames(20);
+    ASSERT_EQ(l.ship->transform().parent(), &l.rig->transform());
+    l.move->waypoints = {&l.Make("Across", {0, 0, 8}, l.rig)->transform()};
+    l.move->speed = 2;
+    const float onDeck = Position(l.ship).z - Position(l.deck).z;
+    l.Frames(120); // 2 s: 4 m across
+    EXPECT_NEAR(Position(l.deck).z, 4, 0.1f);
+    EXPECT_NEAR(Position(l.ship).z - Position(l.deck).z, onDeck, 0.1f)
+        << "expected the ship to keep its place on the deck, got it " << Position(l.deck).z - Position(l.ship).z
+        << " m astern of it";
+    EXPECT_NEAR(std::remainder(l.ship->transform().eulerAngles().y, 360.0f), 0, 0.5f) << "carried straight, not slewed round";
 }
 
 TEST(Loopmove, ABodyLeavingTheDeckGoesBackToTheTopLevelWhereItIs) {
