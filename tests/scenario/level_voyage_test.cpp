@@ -1,6 +1,6 @@
 // Every built level sailed start to berth by a careful player through the real touch controls,
-// with the starting ship and with the fastest and the slowest ship of the garage: the three
-// medals taken, no scrape on the way, fuel to spare and the level complete with three stars.
+// with every ship of the garage: the three medals taken, no scrape on the way, fuel to spare and
+// the level complete with three stars.
 // Each case prints its time, fuel, hull and stars, the figures a level's difficulty is judged
 // by. One case a level and ship, so that ctest runs them side by side.
 #include <cstdio>
@@ -16,10 +16,6 @@
 namespace {
 
 using scenario::LevelRun;
-
-// The tug every player starts with, the speedboat (the fastest) and the barge (the slowest and
-// the widest in its turns).
-constexpr int kShips[] = {0, 2, 7};
 
 class LevelVoyage : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
@@ -49,7 +45,7 @@ TEST_P(LevelVoyage, ACarefulRunTakesEveryMedalAndParksWithFuelToSpare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelVoyage,
-                         ::testing::Combine(::testing::ValuesIn(scenario::BuiltLevelNumbers()), ::testing::ValuesIn(kShips)),
+                         ::testing::Combine(::testing::ValuesIn(scenario::BuiltLevelNumbers()), ::testing::Range(0, 9)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "Level" + std::to_string(std::get<0>(info.param)) + "_Player" +
                                     std::to_string(std::get<1>(info.param) + 1);
