@@ -102,8 +102,8 @@ private:
     bool PickupAhead(platform::Vec3& at) {
         const platform::Transform& ship = run_.ship().transform();
         float nearest = 45;
-        for (const char* tag : {"Medal", "Fuel"}) {
-            for (platform::GameObject* pickup : platform::GameObject::FindGameObjectsWithTag(tag)) {
+        for (const platform::Ref<platform::GameObject>& pickup : Tagged().pickups) {
+            if (pickup && pickup->activeInHierarchy()) {
                 const platform::Vec3 p = pickup->transform().position();
                 const float d = FlatDistance(p, ship.position());
                 if (d < nearest && std::fabs(BearingTo(ship, p)) < 40) {
@@ -117,8 +117,8 @@ private:
 
     // A lift on the way: the deck that an "enabellift" volume sets going, waiting where it lies.
     struct Lift {
-        platform::GameObject* deck;
-        game::Loopmove* mover;
+        platform::Ref<platform::GameObject> deck;
+        platform::Ref<game::Loopmove> mover;
         bool ridden = false;
     };
 
@@ -126,7 +126,7 @@ private:
         for (game::enabellift* call : run_.engine().world().FindObjectsOfType<game::enabellift>()) {
             platform::GameObject* deck = call->Liftbase.get();
             if (auto* mover = deck ? deck->GetComponent<game::Loopmove>() : nullptr) {
-                lifts_.push_back({deck, mover});
+                lifts_.push_back({platform::Ref<platform::GameObject>(deck), platform::Ref<game::Loopmove>(mover)});
             }
         }
     }
@@ -145,8 +145,11 @@ private:
         platform::Transform& ship = run_.ship().transform();
         if (!lift_) {
             for (Lift& lift : lifts_) {
+                if (lift.ridden || !lift.deck || !lift.mover) {
+                    continue;
+                }
                 const platform::Vec3 deck = lift.deck->transform().position();
-                if (!lift.ridden && !lift.mover->enabled() && FlatDistance(deck, ship.position()) <= cutAt &&
+                if (!lift.mover->enabled() && FlatDistance(deck, ship.position()) <= cutAt &&
                     std::fabs(BearingTo(ship, deck)) < 30) {
                     lift_ = &lift;
                     run_.Tap(*run_.ButtonCalling("OnButtonClick", "stopBtn"));
@@ -156,8 +159,14 @@ private:
             }
             return false;
         }
+        game::Loopmove* mover = lift_->mover.get();
+        if (!mover) {
+            lift_ = nullptr;
+            riding_ = creeping_ = false;
+            return false;
+        }
         if (!riding_) {
-            if (lift_->mover->enabled()) {
+            if (mover->enabled()) {
                 if (creeping_) {
                     run_.Tap(*run_.ButtonCalling("OnButtonClick", "stopBtn"));
                     creeping_ = false;
@@ -169,7 +178,7 @@ private:
             }
             return true;
         }
-        if (!lift_->mover->enabled() && ship.parent() == nullptr) {
+        if (!mover->enabled() && ship.parent() == nullptr) {
             lift_->ridden = true;
             lift_ = nullptr;
             riding_ = false;
@@ -195,8 +204,8 @@ private:
     void GiveWay() {
         platform::GameObject& ship = run_.ship();
         bool inTheWay = false;
-        for (platform::GameObject* other : platform::GameObject::FindGameObjectsWithTag("Ai")) {
-            inTheWay = inTheWay || (other->activeInHierarchy() &&
+        for (const platform::Ref<platform::GameObject>& other : Tagged().ships) {
+            inTheWay = inTheWay || (other && other->activeInHierarchy() &&
                                     FlatDistance(other->transform().position(), ship.transform().position()) < 70 &&
                                     std::fabs(BearingTo(ship.transform(), other->transform().position())) < 50);
         }
@@ -204,6 +213,27 @@ private:
             givingWay_ = inTheWay;
             helm_.SetLever(givingWay_ ? 0.5f : 1.0f);
         }
+    }
+
+    // The pick-ups and the other ships, looked up afresh twice a second rather than by a walk
+    // of the whole level every frame.
+    struct TaggedObjects {
+        std::vector<platform::Ref<platform::GameObject>> pickups, ships;
+        double at = -1;
+    };
+    const TaggedObjects& Tagged() {
+        if (tagged_.at < 0 || run_.time() - tagged_.at >= 0.5) {
+            tagged_ = {{}, {}, run_.time()};
+            for (const char* tag : {"Medal", "Fuel"}) {
+                for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag(tag)) {
+                    tagged_.pickups.emplace_back(o);
+                }
+            }
+            for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag("Ai")) {
+                tagged_.ships.emplace_back(o);
+            }
+        }
+        return tagged_;
     }
 
     LevelRun& run_;
@@ -215,6 +245,7 @@ private:
     Lift* lift_ = nullptr; // the lift being taken
     bool creeping_ = false;
     bool riding_ = false;
+    TaggedObjects tagged_;
 };
 
 } // namespace scenario
