@@ -32,6 +32,7 @@ inline const std::vector<BuiltLevel> kBuiltLevels = {
     {4, {LevelEvent::Plane}, {}},
     {5, {LevelEvent::Bridge}, {"BridgeLeafWest", "BridgeLeafEast"}},
     {6, {LevelEvent::Traffic, LevelEvent::Night}, {}},
+    {8, {LevelEvent::Storm, LevelEvent::Traffic}, {}},
 };
 
 // The level numbers alone, for tests that take every level alike.
