@@ -409,6 +409,13 @@ TEST(RenderGl, LitMeshesSkyFogAndMeshUpdates) {
     engine.Frame(1.0 / 60);
     ASSERT_TRUE(renderer.ReadPixels(w, h, px));
     EXPECT_TRUE(Near(PixelAt(px, w, 160, 120), {0, 255, 0, 255}, "fogged box"));
+    // A density makes it exponential-squared and the distances count no more: the face 2.5 m
+    // off keeps exp(-(0.333 * 2.5)^2), half its own colour.
+    RenderSettings::Active().fogDensity = 0.333f;
+    engine.Frame(1.0 / 60);
+    ASSERT_TRUE(renderer.ReadPixels(w, h, px));
+    EXPECT_TRUE(Near(PixelAt(px, w, 160, 120), {0, 128, 0, 255}, "box in dense fog"));
+    RenderSettings::Active().fogDensity = 0;
     RenderSettings::Active().fog = false;
 
     // A mesh changed in code is uploaded again; a mesh that goes is freed.

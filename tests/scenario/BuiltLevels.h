@@ -19,6 +19,7 @@ enum class LevelEvent {
 
 struct BuiltLevel {
     int number;
+    int bonus; // the coins its complete screen adds to the collected ones; more for a later level
     std::vector<LevelEvent> events;
     // Objects that lie across the route at the start and move out of its way (a closed bridge):
     // the route's clearance check skips them and everything under them.
@@ -26,13 +27,13 @@ struct BuiltLevel {
 };
 
 inline const std::vector<BuiltLevel> kBuiltLevels = {
-    {1, {LevelEvent::Tutorial}, {}},
-    {2, {LevelEvent::Traffic}, {}},
-    {3, {LevelEvent::Storm}, {}},
-    {4, {LevelEvent::Plane}, {}},
-    {5, {LevelEvent::Bridge}, {"BridgeLeafWest", "BridgeLeafEast"}},
-    {6, {LevelEvent::Traffic, LevelEvent::Night}, {}},
-    {8, {LevelEvent::Storm, LevelEvent::Traffic}, {}},
+    {1, 250, {LevelEvent::Tutorial}, {}},
+    {2, 300, {LevelEvent::Traffic}, {}},
+    {3, 350, {LevelEvent::Storm}, {}},
+    {4, 400, {LevelEvent::Plane}, {}},
+    {5, 450, {LevelEvent::Bridge}, {"BridgeLeafWest", "BridgeLeafEast"}},
+    {6, 500, {LevelEvent::Traffic, LevelEvent::Night}, {}},
+    {8, 600, {LevelEvent::Storm, LevelEvent::Traffic}, {}},
 };
 
 // The level numbers alone, for tests that take every level alike.

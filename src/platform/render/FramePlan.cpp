@@ -194,6 +194,7 @@ FramePlan BuildFramePlan(World& world, int screenWidth, int screenHeight) {
     plan.fogColor = settings.fogColor;
     plan.fogStart = settings.fogStartDistance;
     plan.fogEnd = settings.fogEndDistance;
+    plan.fogDensity = settings.fogDensity;
     plan.ambient = settings.ambientLight;
     plan.grade = settings.grade;
     const Material* sky = settings.skyboxMaterialOrNull();

@@ -85,6 +85,7 @@ struct FramePlan {
     bool fog = false;
     Color fogColor;
     float fogStart = 0, fogEnd = 300;
+    float fogDensity = 0; // > 0: exponential-squared fog, the distances unused
     Color ambient;
     ColorGrade grade;
 

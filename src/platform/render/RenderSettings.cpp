@@ -23,6 +23,7 @@ void SceneRenderSettings::Apply() const {
     s.fogColor = fogColor;
     s.fogStartDistance = fogStartDistance;
     s.fogEndDistance = fogEndDistance;
+    s.fogDensity = fogDensity;
     s.ambientLight = ambientLight;
     s.SetSkybox(skybox);
     s.grade = ColorGrade{exposure, contrast, saturation, colorTint, toneMapping};

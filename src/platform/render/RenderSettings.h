@@ -26,6 +26,7 @@ struct RenderSettings {
     Color fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogStartDistance = 0;
     float fogEndDistance = 300;
+    float fogDensity = 0; // per metre; > 0 makes the fog exponential-squared and the distances unused
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
     AssetRef<Material> skybox; // a material with the Sky shader; none: cameras that clear to the sky use their colour
     ColorGrade grade;
@@ -55,6 +56,7 @@ public:
     Color fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogStartDistance = 0;
     float fogEndDistance = 300;
+    float fogDensity = 0;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
     AssetRef<Material> skybox;
     float exposure = 1;
@@ -71,6 +73,7 @@ public:
             .Field<&SceneRenderSettings::fogColor>("fogColor")
             .Field<&SceneRenderSettings::fogStartDistance>("fogStartDistance")
             .Field<&SceneRenderSettings::fogEndDistance>("fogEndDistance")
+            .Field<&SceneRenderSettings::fogDensity>("fogDensity")
             .Field<&SceneRenderSettings::ambientLight>("ambientLight")
             .Field<&SceneRenderSettings::skybox>("skybox")
             .Field<&SceneRenderSettings::exposure>("exposure")

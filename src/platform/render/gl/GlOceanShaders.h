@@ -60,8 +60,6 @@ uniform float u_waveTime;
 uniform float u_waveScale;
 uniform float u_maxWaveHeight;
 uniform vec3 u_cameraPos;
-uniform vec4 u_fogColor;
-uniform vec3 u_fogParams; // enabled, start, end
 uniform vec4 u_deepColor;
 uniform vec4 u_crestColor;
 uniform float u_specular;
@@ -163,10 +161,7 @@ void main() {
         color = mix(color, foamLit, clamp(foam, 0.0, 1.0) * 0.9);
     }
 
-    if (u_fogParams.x > 0.5) {
-        float f = clamp((u_fogParams.z - dist) / max(u_fogParams.z - u_fogParams.y, 0.0001), 0.0, 1.0);
-        color = mix(u_fogColor.rgb, color, f);
-    }
+    color = tideFog(color, dist);
     fragColor = vec4(tideGrade(color), u_deepColor.a);
 }
 )";

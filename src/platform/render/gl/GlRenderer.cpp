@@ -234,7 +234,7 @@ struct GlRenderer::Impl {
         header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
         LogInfo("renderer: " + description);
 
-        lighting = std::string(glsl::kColorGrade) + glsl::kSceneLighting;
+        lighting = std::string(glsl::kColorGrade) + glsl::kFog + glsl::kSceneLighting;
         seaFragment = lighting + glsl::kValueNoise + glsl::kOceanFragment;
         Build(lit, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n");
         Build(unlit, "unlit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment);
@@ -767,7 +767,7 @@ struct GlRenderer::Impl {
         glUniform3f(p.U("u_cameraPos"), pass.position.x, pass.position.y, pass.position.z);
         Color fog = additive ? Color::Black() : plan.fogColor; // added light fades out in fog
         glUniform4f(p.U("u_fogColor"), fog.r, fog.g, fog.b, fog.a);
-        glUniform3f(p.U("u_fogParams"), pass.fog ? 1.0f : 0.0f, plan.fogStart, plan.fogEnd);
+        glUniform4f(p.U("u_fogParams"), pass.fog ? 1.0f : 0.0f, plan.fogStart, plan.fogEnd, plan.fogDensity);
         GradeUniforms(p, plan.grade, additive);
         if (p.U("u_shadowMatrix") >= 0) {
             glUniformMatrix4fv(p.U("u_shadowMatrix"), 1, GL_FALSE, shadowMatrix.m);

@@ -91,8 +91,29 @@ vec3 tideGrade(vec3 linearColor) {
 }
 )";
 
+// Fog between the camera and a fragment: the share of the fragment's own colour that is left
+// at `dist` metres. Linear from the start to the end distance, or, with a density, thick
+// exponential-squared fog that hides the far scene and keeps the near one clear.
+inline constexpr const char* kFog = R"(
+uniform vec4 u_fogColor;
+uniform vec4 u_fogParams; // enabled, start, end, density (0: linear)
+vec3 tideFog(vec3 color, float dist) {
+    if (u_fogParams.x < 0.5) {
+        return color;
+    }
+    float keep;
+    if (u_fogParams.w > 0.0) {
+        float d = u_fogParams.w * dist;
+        keep = exp(-d * d);
+    } else {
+        keep = clamp((u_fogParams.z - dist) / max(u_fogParams.z - u_fogParams.y, 0.0001), 0.0, 1.0);
+    }
+    return mix(u_fogColor.rgb, color, keep);
+}
+)";
+
 // Surfaces: texture × colour, lit (LIT) by ambient, one directional and up to 8 point
-// lights, then linear fog. u_soft > 0 rounds untextured particles into soft spots.
+// lights, then fog. u_soft > 0 rounds untextured particles into soft spots.
 // Sun (with its shadow map), ambient and up to eight point lights: put in front of every
 // fragment shader that lights.
 inline constexpr const char* kSceneLighting = R"(
@@ -169,8 +190,6 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 uniform vec3 u_cameraPos;
-uniform vec4 u_fogColor;
-uniform vec3 u_fogParams; // enabled, start, end
 uniform float u_soft;
 #ifdef LIT
 uniform float u_specular;
@@ -196,11 +215,7 @@ void main() {
         color += u_sunColor * (u_specular * pow(max(dot(n, h), 0.0), 48.0));
     }
 #endif
-    if (u_fogParams.x > 0.5) {
-        float dist = length(v_worldPos - u_cameraPos);
-        float f = clamp((u_fogParams.z - dist) / max(u_fogParams.z - u_fogParams.y, 0.0001), 0.0, 1.0);
-        color = mix(u_fogColor.rgb, color, f);
-    }
+    color = tideFog(color, length(v_worldPos - u_cameraPos));
     fragColor = vec4(tideGrade(color), base.a);
 }
 )";
