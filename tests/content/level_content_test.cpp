@@ -306,9 +306,10 @@ TEST_P(LevelContent, TheRouteRunsClearFromThePierToTheBerth) {
     for (size_t i = 1; i < route.size(); ++i) {
         length += Vec3::Distance(route[i - 1], route[i]);
     }
-    // The starting tug does 9 m/s: a run of one to two and a half minutes.
+    // The starting tug does 9 m/s: a run of one to under three minutes (the long crossings of
+    // the last levels included), and the barge, at 7 m/s, still berths inside its voyage's time.
     EXPECT_GT(length, 500.0f);
-    EXPECT_LT(length, 1350.0f);
+    EXPECT_LT(length, 1450.0f);
 
     // Where along the route each pick-up lies, and how far off the line.
     std::vector<float> refills = {0, length};

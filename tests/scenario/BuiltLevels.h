@@ -36,6 +36,7 @@ inline const std::vector<BuiltLevel> kBuiltLevels = {
     {6, 500, {LevelEvent::Traffic, LevelEvent::Night}, {}},
     {7, 550, {LevelEvent::Lift},
      {"LockGateLowerWest", "LockGateLowerEast", "LockGateUpperWest", "LockGateUpperEast", "LiftDeck"}},
+    {8, 600, {LevelEvent::Storm, LevelEvent::Traffic}, {}},
 };
 
 // The level numbers alone, for tests that take every level alike.
