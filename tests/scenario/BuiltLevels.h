@@ -15,6 +15,7 @@ enum class LevelEvent {
     Plane,    // "PlaneTakeOff" sends the plane along its path
     Bridge,   // "StartAnimation" swings the bridge open
     Night,    // the sky is dark from the start
+    Fog,      // the scene's fog closes in from the start, thick far off but thin enough to read the next mark
 };
 
 struct BuiltLevel {
@@ -32,6 +33,9 @@ inline const std::vector<BuiltLevel> kBuiltLevels = {
     {4, {LevelEvent::Plane}, {}},
     {5, {LevelEvent::Bridge}, {"BridgeLeafWest", "BridgeLeafEast"}},
     {6, {LevelEvent::Traffic, LevelEvent::Night}, {}},
+    {9,
+     {LevelEvent::Storm, LevelEvent::Plane, LevelEvent::Bridge, LevelEvent::Night, LevelEvent::Fog},
+     {"BridgeLeafWest", "BridgeLeafEast"}},
 };
 
 // The level numbers alone, for tests that take every level alike.
