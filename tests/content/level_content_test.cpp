@@ -396,7 +396,7 @@ TEST_P(LevelContent, TheHudAndItsScreensAreFullyWired) {
     ASSERT_NE(hud->playerObj.get(), nullptr);
     EXPECT_EQ(hud->playerObj->tag(), "Player");
     EXPECT_GE(hud->captainVoiceTiming, 1);
-    EXPECT_GT(hud->bonus_coins, 0);
+    EXPECT_EQ(hud->bonus_coins, GetParam().bonus);
 
     ASSERT_NE(hud->blackBG.get(), nullptr);
     auto* fade = hud->blackBG->GetComponent<platform::Image>();

@@ -20,6 +20,7 @@ enum class LevelEvent {
 
 struct BuiltLevel {
     int number;
+    int bonus; // the coins its complete screen adds to the collected ones; more for a later level
     std::vector<LevelEvent> events;
     // Objects that lie across the route at the start and move out of its way (a closed bridge):
     // the route's clearance check skips them and everything under them.
@@ -27,13 +28,14 @@ struct BuiltLevel {
 };
 
 inline const std::vector<BuiltLevel> kBuiltLevels = {
-    {1, {LevelEvent::Tutorial}, {}},
-    {2, {LevelEvent::Traffic}, {}},
-    {3, {LevelEvent::Storm}, {}},
-    {4, {LevelEvent::Plane}, {}},
-    {5, {LevelEvent::Bridge}, {"BridgeLeafWest", "BridgeLeafEast"}},
-    {6, {LevelEvent::Traffic, LevelEvent::Night}, {}},
+    {1, 250, {LevelEvent::Tutorial}, {}},
+    {2, 300, {LevelEvent::Traffic}, {}},
+    {3, 350, {LevelEvent::Storm}, {}},
+    {4, 400, {LevelEvent::Plane}, {}},
+    {5, 450, {LevelEvent::Bridge}, {"BridgeLeafWest", "BridgeLeafEast"}},
+    {6, 500, {LevelEvent::Traffic, LevelEvent::Night}, {}},
     {9,
+     650,
      {LevelEvent::Storm, LevelEvent::Plane, LevelEvent::Bridge, LevelEvent::Night, LevelEvent::Fog},
      {"BridgeLeafWest", "BridgeLeafEast"}},
 };

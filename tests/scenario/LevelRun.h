@@ -41,6 +41,13 @@ public:
             Step(); // the level's first frame: the managers publish their instances then
         }
     }
+    // The game launched as a player launches it, into the start-up scene, on a fresh install.
+    struct FreshInstall {};
+    explicit LevelRun(FreshInstall) : GameRun(prefs_, {}, kFps) {
+        if (started()) {
+            Step();
+        }
+    }
     // A scene built like a level but started by name (a developer scene).
     explicit LevelRun(const std::string& scene, int shipIndex = -1)
         : OwnPrefsFolder(shipIndex), GameRun(prefs_, {"--scene", scene}, kFps) {

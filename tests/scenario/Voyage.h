@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/physics/Rigidbody.h"
 #include "scenario/Autopilot.h"
@@ -95,8 +96,8 @@ private:
     bool PickupAhead(platform::Vec3& at) {
         const platform::Transform& ship = run_.ship().transform();
         float nearest = 45;
-        for (const char* tag : {"Medal", "Fuel"}) {
-            for (platform::GameObject* pickup : platform::GameObject::FindGameObjectsWithTag(tag)) {
+        for (const platform::Ref<platform::GameObject>& pickup : Tagged().pickups) {
+            if (pickup && pickup->activeInHierarchy()) {
                 const platform::Vec3 p = pickup->transform().position();
                 const float d = FlatDistance(p, ship.position());
                 if (d < nearest && std::fabs(BearingTo(ship, p)) < 40) {
@@ -114,8 +115,8 @@ private:
     void GiveWay() {
         platform::GameObject& ship = run_.ship();
         bool inTheWay = false;
-        for (platform::GameObject* other : platform::GameObject::FindGameObjectsWithTag("Ai")) {
-            inTheWay = inTheWay || (other->activeInHierarchy() &&
+        for (const platform::Ref<platform::GameObject>& other : Tagged().ships) {
+            inTheWay = inTheWay || (other && other->activeInHierarchy() &&
                                     FlatDistance(other->transform().position(), ship.transform().position()) < 70 &&
                                     std::fabs(BearingTo(ship.transform(), other->transform().position())) < 50);
         }
@@ -125,11 +126,33 @@ private:
         }
     }
 
+    // The pick-ups and the other ships, looked up afresh twice a second rather than by a walk
+    // of the whole level every frame.
+    struct TaggedObjects {
+        std::vector<platform::Ref<platform::GameObject>> pickups, ships;
+        double at = -1;
+    };
+    const TaggedObjects& Tagged() {
+        if (tagged_.at < 0 || run_.time() - tagged_.at >= 0.5) {
+            tagged_ = {{}, {}, run_.time()};
+            for (const char* tag : {"Medal", "Fuel"}) {
+                for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag(tag)) {
+                    tagged_.pickups.emplace_back(o);
+                }
+            }
+            for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag("Ai")) {
+                tagged_.ships.emplace_back(o);
+            }
+        }
+        return tagged_;
+    }
+
     LevelRun& run_;
     Helm helm_;
     Autopilot pilot_;
     int shipIndex_;
     bool givingWay_ = false;
+    TaggedObjects tagged_;
 };
 
 } // namespace scenario

@@ -255,10 +255,13 @@ TEST(FrontEnd, EachTabsPopUpTellsItsLevelAndOnlyTheFirstSixCanBePlayed) {
     }
 }
 
-// Every level the game ships, chosen by its tab and the Play button, sails in through the
-// loading screen with its HUD running.
+// Every level the game ships that level selection starts (the later ones are reached by "NEXT"),
+// chosen by its tab and the Play button, sails in through the loading screen with its HUD running.
 TEST(FrontEnd, EachBuiltLevelsTabAndPlaySailIntoThatLevel) {
     for (int n : scenario::BuiltLevelNumbers()) {
+        if (n > 6) {
+            continue;
+        }
         LevelSelectionRun screen(5);
         GameRun& run = screen.run;
         screen.OpenTab(n);
