@@ -189,8 +189,9 @@ void WakeTrail::Rebuild(float now) {
     b.UseColors(true);
     std::vector<Vec3> local;
     local.reserve(world.size());
+    const Mat4 toLocal = transform().worldToLocalMatrix();
     for (size_t i = 0; i < world.size(); ++i) {
-        local.push_back(transform().InverseTransformPoint(world[i]));
+        local.push_back(toLocal.MultiplyPoint3x4(world[i]));
         b.AddVertex(local.back(), Vec3::Up(), {0, 0}, Color{1, 1, 1, alpha[i]});
     }
     for (uint32_t r = 0; r + 1 < rows.size(); ++r) {

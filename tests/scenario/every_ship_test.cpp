@@ -1,10 +1,7 @@
-// Every ship of the garage in Level 1, through the real game: it floats level at rest, and a
-// careful player takes it along the route at full throttle, cuts the throttle as far before the
-// berth's middle as the garage says it needs to stop, and it comes to rest in "Front" with the
-// level complete. One case a ship, so that ctest runs them side by side.
+// Every ship of the garage in Level 1, through the real game: it floats level at rest, bow and
+// stern, port and starboard. How each sails every level is tested by the level voyages.
 #include "platform/physics/Rigidbody.h"
 #include "scenario/LevelRun.h"
-#include "scenario/Voyage.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -20,7 +17,7 @@ float Folded(float degrees) {
 
 class EveryShip : public ::testing::TestWithParam<int> {};
 
-TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
+TEST_P(EveryShip, FloatsLevelAtRestInLevel1) {
     const int index = GetParam();
     LevelRun run(1, index);
     ASSERT_TRUE(run.started());
@@ -44,21 +41,6 @@ TEST_P(EveryShip, FloatsLevelThenCompletesLevel1UnderTheAutopilot) {
     EXPECT_LT(std::fabs(pitch), 2.0) << "bow " << (pitch < 0 ? "up" : "down") << " by " << std::fabs(pitch)
                                      << " degrees";
     EXPECT_LT(std::fabs(roll), 2.0) << "listing by " << roll << " degrees";
-
-    scenario::Voyage voyage(run, index);
-    const scenario::VoyageResult result = voyage.Sail(200);
-    ASSERT_TRUE(result.reachedBerth) << result.failure;
-    ASSERT_TRUE(result.cameToRest) << result.failure;
-
-    const platform::Vec3 local =
-        run.Find("ParkHere")->transform().InverseTransformPoint(ship.transform().position());
-    EXPECT_LT(std::fabs(local.x), 10.0f) << "at rest beside the berth: " << run.Status();
-    EXPECT_LT(std::fabs(local.z), 15.0f)
-        << (local.z > 0 ? "ran past" : "stopped short of") << " the berth by " << std::fabs(local.z) - 15
-        << " m: " << run.Status();
-    ASSERT_TRUE(run.RunUntil([&] { return run.hud().levelCompleteScreen->activeSelf(); }, 5))
-        << "the level did not complete: " << run.Status();
-    EXPECT_EQ(run.HullLog(), "") << "a careful run touches nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fleet, EveryShip, ::testing::Range(0, 9),

@@ -1,8 +1,9 @@
 // Every built level sailed start to berth by a careful player through the real touch controls,
-// with every ship of the garage: the three medals taken, no scrape on the way, fuel to spare and
-// the level complete with three stars.
+// with every ship of the garage: the three medals taken, no scrape on the way, fuel to spare, at
+// rest in the berth and the level complete with three stars.
 // Each case prints its time, fuel, hull and stars, the figures a level's difficulty is judged
 // by. One case a level and ship, so that ctest runs them side by side.
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -29,6 +30,12 @@ TEST_P(LevelVoyage, ACarefulRunTakesEveryMedalAndParksWithFuelToSpare) {
     const scenario::VoyageResult result = voyage.Sail();
     ASSERT_TRUE(result.reachedBerth) << result.failure;
     ASSERT_TRUE(result.cameToRest) << result.failure;
+    const platform::Vec3 local =
+        run.Find("ParkHere")->transform().InverseTransformPoint(run.ship().transform().position());
+    EXPECT_LT(std::fabs(local.x), 10.0f) << "at rest beside the berth: " << run.Status();
+    EXPECT_LT(std::fabs(local.z), 15.0f)
+        << (local.z > 0 ? "ran past" : "stopped short of") << " the berth by " << std::fabs(local.z) - 15
+        << " m: " << run.Status();
     const float fuel = run.hud().newValue;
     const float hull = run.hud().damageBar->fillAmount;
     const int coins = run.hud().coins;
