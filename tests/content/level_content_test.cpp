@@ -704,6 +704,21 @@ TEST_P(LevelContent, ItsEventsFireOnceAndTakeEffect) {
             EXPECT_LT(sky->GetColor("_Tint").r, 0.45f) << "expected a night sky";
             break;
         }
+        case LevelEvent::Fog: {
+            Frames(30);
+            const platform::RenderSettings& fog = platform::RenderSettings::Active();
+            EXPECT_TRUE(fog.fog) << "expected the scene's fog on from the start";
+            ASSERT_GT(fog.fogDensity, 0.0f) << "expected a fog by density";
+            // How much of a thing's colour the fog takes at a distance (exponential-squared).
+            auto hidden = [&](float metres) { return 1 - std::exp(-std::pow(fog.fogDensity * metres, 2.0f)); };
+            EXPECT_LT(hidden(140), 0.6f) << "the next buoy or medal, 140 m off, should still read: expected under 0.6 "
+                                            "fogged, got "
+                                         << hidden(140);
+            EXPECT_GT(hidden(450), 0.9f) << "the far water should be lost in the fog: expected over 0.9 fogged at 450 m, "
+                                            "got "
+                                         << hidden(450);
+            break;
+        }
         }
     }
 }

@@ -16,6 +16,7 @@ enum class LevelEvent {
     Bridge,   // "StartAnimation" swings the bridge open
     Night,    // the sky is dark from the start
     Lift,     // a wheel in an "enabellift" volume sets its deck going, and the deck ends in the water beyond
+    Fog,      // the scene's fog closes in from the start, thick far off but thin enough to read the next mark
 };
 
 struct BuiltLevel {
@@ -37,6 +38,10 @@ inline const std::vector<BuiltLevel> kBuiltLevels = {
     {7, 550, {LevelEvent::Lift},
      {"LockGateLowerWest", "LockGateLowerEast", "LockGateUpperWest", "LockGateUpperEast", "LiftDeck"}},
     {8, 600, {LevelEvent::Storm, LevelEvent::Traffic}, {}},
+    {9,
+     650,
+     {LevelEvent::Storm, LevelEvent::Plane, LevelEvent::Bridge, LevelEvent::Night, LevelEvent::Fog},
+     {"BridgeLeafWest", "BridgeLeafEast"}},
 };
 
 // The level numbers alone, for tests that take every level alike.
