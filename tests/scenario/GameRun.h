@@ -79,9 +79,11 @@ public:
         }
     }
     // Runs frames until `done` holds or `seconds` of game time have passed; true if it held.
+    // A paused game, whose clock stands still, ends the wait after four times as many frames.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         const double until = time() + seconds;
-        while (time() < until) {
+        const double unscaledUntil = engine().time().unscaledTime + 4 * seconds;
+        while (time() < until && engine().time().unscaledTime < unscaledUntil) {
             if (done()) {
                 return true;
             }
