@@ -309,9 +309,6 @@ bool App::IterateDriver() {
     if (quit_ || !std::getline(std::cin, line)) {
         return false;
     }
-    if (line.find_first_not_of(" \t\r") == std::string::npos) {
-        return true;
-    }
     std::cout << driver_->HandleLine(line) << '\n' << std::flush;
     return !driver_->QuitRequested();
 }

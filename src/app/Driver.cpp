@@ -82,13 +82,18 @@ constexpr long kMaxFramesPerRequest = 10'000'000;
 } // namespace
 
 std::string Driver::HandleLine(const std::string& line) {
+    // Answers are written with bytes that are not UTF-8 replaced: a parse error quotes the line.
+    auto answer = [](const Json& a) { return a.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    if (line.find_first_not_of(" \t\r") == std::string::npos) {
+        return answer({{"ok", false}, {"error", "an empty line: a request is a JSON object"}});
+    }
     Json request;
     try {
         request = Json::parse(line);
     } catch (const std::exception& e) {
-        return Json{{"ok", false}, {"error", std::string("not JSON: ") + e.what()}}.dump();
+        return answer({{"ok", false}, {"error", std::string("not JSON: ") + e.what()}});
     }
-    return Handle(request).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return answer(Handle(request));
 }
 
 Json Driver::Handle(const Json& r) {
@@ -209,8 +214,8 @@ Json Driver::Advance(const Json& r) {
         if (s < 0) {
             throw RequestError{"\"seconds\" must be 0 or more"};
         }
-        frames = static_cast<long>(
-            std::min(std::llround(s / frameSeconds_), static_cast<long long>(kMaxFramesPerRequest + 1)));
+        // In floating point first: a huge span must not wrap round to a negative frame count.
+        frames = static_cast<long>(std::round(std::min(s / frameSeconds_, double(kMaxFramesPerRequest + 1))));
     } else {
         throw RequestError{"advance needs \"frames\" or \"seconds\""};
     }

@@ -29,10 +29,18 @@ protected:
 
     // Runs the binary once with these requests on stdin; returns one parsed answer per line.
     std::vector<json> Run(const std::vector<json>& requests, const std::string& extraArgs = "") {
+        std::vector<std::string> lines;
+        for (const auto& r : requests) {
+            lines.push_back(r.dump());
+        }
+        return RunLines(lines, extraArgs);
+    }
+    // The same with the lines as they are, for lines that are not requests at all.
+    std::vector<json> RunLines(const std::vector<std::string>& lines, const std::string& extraArgs = "") {
         {
             std::ofstream in(dir_ + "/requests");
-            for (const auto& r : requests) {
-                in << r.dump() << "\n";
+            for (const auto& line : lines) {
+                in << line << "\n";
             }
         }
         std::string cmd = "TIDEWAY_PREFS_DIR='" + dir_ + "/prefs' '" + TIDEWAY_BINARY + "' --headless --driver " +
@@ -107,12 +115,25 @@ TEST_F(DriverSession, BadRequestsAreAnsweredAndTheSessionGoesOn) {
     EXPECT_EQ(answers[9]["scene"], "Startup") << "the refused load left the scene alone";
 }
 
+// Every line gets its one answer line, even one that is blank or not text at all, so that a
+// script reading answers line by line never waits for one that does not come.
+TEST_F(DriverSession, EveryLineIsAnsweredEvenABlankOneOrOneThatIsNotText) {
+    auto answers = RunLines({"", "\xff\xfe", "   ", R"({"cmd":"scene"})"});
+    ASSERT_EQ(answers.size(), 4u);
+    for (size_t i : {0, 1, 2}) {
+        EXPECT_EQ(answers[i]["ok"], false) << i << ": " << answers[i].dump();
+    }
+    EXPECT_EQ(answers[3]["ok"], true);
+    EXPECT_EQ(exitCode_, 0);
+}
+
 // The same protocol in-process: lines that are not requests never take the driver down.
 TEST(DriverLines, MalformedLinesGetAnError) {
     app::RegisterGameBehaviours();
     platform::Engine engine;
     app::Driver driver(engine, 1.0 / 60);
     const char* lines[] = {"", "{", "[1,2]", "null", "42", "\"cmd\"", "{\"cmd\":7}", "{\"cmd\":\"advance\",\"frames\":1e300}",
+                           "{\"cmd\":\"advance\",\"seconds\":1e300}", " \t", "\xff", "{\"cmd\":\"prefs\",\"set\":{\"\xff\":1}}",
                            "{\"cmd\":\"get\",\"static\":\"Nope.field\"}", "{\"cmd\":\"prefs\",\"set\":{\"a\":1.5}}",
                            "{\"cmd\":\"prefs\",\"set\":{\"a\":99999999999}}", "{\"cmd\":\"axis\"}",
                            "{\"cmd\":\"timescale\",\"value\":-1}", "{\"cmd\":\"find\"}", "{\"cmd\":\"list\",\"path\":\"x\"}"};
