@@ -38,7 +38,8 @@ public:
             .Field<&SceneProbe::speeches>("speeches")
             .Field<&SceneProbe::target>("target")
             .Field<&SceneProbe::peer>("peer")
-            .Field<&SceneProbe::prefab>("prefab");
+            .Field<&SceneProbe::prefab>("prefab")
+            .Field<&SceneProbe::crew>("crew");
     }
     void Awake() override { Record("Awake"); }
     void OnEnable() override { Record("OnEnable"); }
@@ -54,6 +55,7 @@ public:
     std::vector<int> values;
     std::vector<Speech> speeches;
     Ref<GameObject> target;
+    std::vector<Ref<GameObject>> crew;
     Ref<SceneProbe> peer;
     Ref<GameObject> prefab;
 
@@ -279,6 +281,10 @@ const std::vector<BadDocument>& BadDocuments() {
         {"WrongTypeInARecord",
          KidWith(R"("components": [{"type": "SceneProbe", "speeches": [{"lines": ["a"]}, {"lines": [3]}]}])"),
          {"scenes/WrongTypeInARecord.json", "object \"Root/Kid\"", "SceneProbe", "\"speeches\"", "[1]", "lines"}},
+        // The good reference ahead of the bad element must not be resolved into the array that
+        // the failed read threw away.
+        {"ReferenceThenABadElement", KidWith(R"("components": [{"type": "SceneProbe", "crew": ["Root", 5]}])"),
+         {"scenes/ReferenceThenABadElement.json", "object \"Root/Kid\"", "SceneProbe", "\"crew\"", "[1]"}},
         {"DanglingReference", KidWith(R"("components": [{"type": "SceneProbe", "target": "Root/Nobody"}])"),
          {"scenes/DanglingReference.json", "object \"Root/Kid\"", "SceneProbe", "\"target\"", "Root/Nobody"}},
         {"UnknownTemplate", WithFresh(R"({"name": "Root", "children": [{"name": "Ghost", "template": "NoSuchTemplate"}]})"),

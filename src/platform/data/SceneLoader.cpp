@@ -64,6 +64,10 @@ public:
         errors.push_back(label_ + ": " + where + (where.empty() ? "" : ": ") + message);
     }
     void SetWhere(std::string where) { where_ = std::move(where); }
+    // A field that failed to read may have deferred references into storage it has thrown away
+    // (an array read into a temporary): those are dropped with it.
+    size_t DeferredCount() const { return deferred_.size(); }
+    void DropDeferredFrom(size_t count) { deferred_.resize(std::min(count, deferred_.size())); }
     void ResolveDeferred() {
         // Resolving can read templates, which may defer more; index, never iterate.
         for (size_t i = 0; i < deferred_.size(); ++i) {
@@ -365,8 +369,10 @@ void SceneLoader::ApplyFields(Component& c, const Json& fields, FileContext& ctx
             continue;
         }
         ctx.SetWhere(FieldWhere(path, type.name, key));
+        const size_t deferredBefore = ctx.DeferredCount();
         std::string err = field->fromJson(c, it.value(), &ctx);
         if (!err.empty()) {
+            ctx.DropDeferredFrom(deferredBefore);
             ctx.Error(FieldWhere(path, type.name, key), err);
         }
     }
