@@ -145,6 +145,24 @@ TEST(DriverLines, MalformedLinesGetAnError) {
     EXPECT_TRUE(engine.prefs().All().empty()) << "a refused prefs request writes nothing";
 }
 
+// A value that does not fit the field (1e300 is no float) is refused and leaves the field as it
+// was, rather than being stored and reported refused.
+TEST(DriverLines, ARefusedValueLeavesTheFieldAsItWas) {
+    app::RegisterGameBehaviours();
+    platform::Engine engine;
+    ASSERT_TRUE(engine.LoadSceneJson(
+        json::parse(R"({"objects": [{"name": "Box", "position": [1, 2, 3], "components": [{"type": "Rigidbody", "mass": 2}]}]})"),
+        "Probe"));
+    app::Driver driver(engine, 1.0 / 60);
+    for (const char* line : {R"({"cmd":"set","path":"Box","component":"Rigidbody","field":"mass","value":1e300})",
+                             R"({"cmd":"set","path":"Box","component":"Transform","field":"position","value":[0,1e300,0]})"}) {
+        EXPECT_EQ(json::parse(driver.HandleLine(line))["ok"], false) << line;
+    }
+    EXPECT_EQ(json::parse(driver.HandleLine(R"({"cmd":"get","path":"Box","component":"Rigidbody","field":"mass"})"))["value"], 2);
+    EXPECT_EQ(json::parse(driver.HandleLine(R"({"cmd":"get","path":"Box","component":"Transform","field":"position"})"))["value"],
+              json::array({1, 2, 3}));
+}
+
 TEST(DriverLines, SystemServicesAreRecordedNotCarriedOut) {
     platform::Engine engine;
     app::Driver driver(engine, 1.0 / 60);

@@ -75,10 +75,13 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
         if (!j.is_number()) {
             return "expected a number, got " + DescribeJson(j);
         }
-        v = j.get<F>();
-        if (!std::isfinite(v)) {
+        // Checked as the field will hold it (1e300 is finite as a double, not as a float), and
+        // stored only once it passes.
+        const F value = static_cast<F>(j.get<double>());
+        if (!std::isfinite(value)) {
             return "expected a finite number, got " + DescribeJson(j);
         }
+        v = value;
         return "";
     }
     static Json ToJson(const F& v) { return v; }
@@ -108,10 +111,14 @@ std::string ReadNumbers(const Json& j, float (&out)[N], size_t minCount) {
                (minCount == N ? "" : "-" + std::to_string(N)) + " numbers, got " + DescribeJson(j);
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) {
+        if (!j[i].is_number()) {
             return "expected a number at [" + std::to_string(i) + "], got " + DescribeJson(j[i]);
         }
-        out[i] = j[i].get<float>();
+        const float value = static_cast<float>(j[i].get<double>());
+        if (!std::isfinite(value)) {
+            return "expected a finite number at [" + std::to_string(i) + "], got " + DescribeJson(j[i]);
+        }
+        out[i] = value;
     }
     return "";
 }
