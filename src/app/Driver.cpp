@@ -454,8 +454,11 @@ Json Driver::Prefs(const Json& r) {
             throw RequestError{"\"set\" must be an object of keys and integers"};
         }
         for (auto it = set.begin(); it != set.end(); ++it) {
-            if (!it->is_number_integer() || it->get<long long>() < INT32_MIN ||
-                it->get<long long>() > INT32_MAX) {
+            // An unsigned value above the signed range would read back as a negative one.
+            const bool fits = it->is_number_unsigned() ? it->get<unsigned long long>() <= INT32_MAX
+                                                       : it->is_number_integer() && it->get<long long>() >= INT32_MIN &&
+                                                             it->get<long long>() <= INT32_MAX;
+            if (!fits) {
                 throw RequestError{"\"" + it.key() + "\" must be a 32-bit integer"};
             }
         }

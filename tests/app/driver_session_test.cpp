@@ -135,7 +135,8 @@ TEST(DriverLines, MalformedLinesGetAnError) {
     const char* lines[] = {"", "{", "[1,2]", "null", "42", "\"cmd\"", "{\"cmd\":7}", "{\"cmd\":\"advance\",\"frames\":1e300}",
                            "{\"cmd\":\"advance\",\"seconds\":1e300}", " \t", "\xff", "{\"cmd\":\"prefs\",\"set\":{\"\xff\":1}}",
                            "{\"cmd\":\"get\",\"static\":\"Nope.field\"}", "{\"cmd\":\"prefs\",\"set\":{\"a\":1.5}}",
-                           "{\"cmd\":\"prefs\",\"set\":{\"a\":99999999999}}", "{\"cmd\":\"axis\"}",
+                           "{\"cmd\":\"prefs\",\"set\":{\"a\":99999999999}}",
+                           "{\"cmd\":\"prefs\",\"set\":{\"a\":18446744073709551615}}", "{\"cmd\":\"axis\"}",
                            "{\"cmd\":\"timescale\",\"value\":-1}", "{\"cmd\":\"find\"}", "{\"cmd\":\"list\",\"path\":\"x\"}"};
     for (const char* line : lines) {
         json answer = json::parse(driver.HandleLine(line));
