@@ -454,11 +454,8 @@ Json Driver::Prefs(const Json& r) {
             throw RequestError{"\"set\" must be an object of keys and integers"};
         }
         for (auto it = set.begin(); it != set.end(); ++it) {
-            // An unsigned value above the signed range would read back as a negative one.
-            const bool fits = it->is_number_unsigned() ? it->get<unsigned long long>() <= INT32_MAX
-                                                       : it->is_number_integer() && it->get<long long>() >= INT32_MIN &&
-                                                             it->get<long long>() <= INT32_MAX;
-            if (!fits) {
+            int value = 0;
+            if (!it->is_number_integer() || !platform::FieldTraits<int>::FromJson(value, *it, nullptr).empty()) {
                 throw RequestError{"\"" + it.key() + "\" must be a 32-bit integer"};
             }
         }

@@ -51,7 +51,6 @@ public:
             return result;
         }
         platform::GameObject& ship = run_.ship();
-        auto* body = ship.GetComponent<platform::Rigidbody>();
         const platform::Vec3 berth = route.back();
         auto toBerth = [&] { return FlatDistance(ship.transform().position(), berth); };
 
@@ -83,10 +82,7 @@ public:
         const platform::Vec3 beyond = berth + (berth - last) * (60 / FlatDistance(berth, last));
         result.cameToRest = pilot_.Follow(
             {last, berth, beyond},
-            [&] {
-                const platform::Vec3 v = body ? body->velocity() : platform::Vec3{};
-                return run_.hud().isGameOver && std::hypot(v.x, v.z) < 0.2f;
-            },
+            [&] { return run_.hud().isGameOver && FlatVelocity().Magnitude() < 0.2f; },
             40, 60);
         helm_.ReleaseWheel();
         result.parkedAt = run_.time();
@@ -131,10 +127,11 @@ private:
         }
     }
 
-    float FlatSpeed() {
+    // The ship's way over the water, level.
+    platform::Vec3 FlatVelocity() {
         auto* body = run_.ship().GetComponent<platform::Rigidbody>();
         const platform::Vec3 v = body ? body->velocity() : platform::Vec3{};
-        return std::hypot(v.x, v.z);
+        return {v.x, 0, v.z};
     }
 
     // As a player takes a lift: the throttle cut so that the ship runs on to a stop over the
@@ -172,7 +169,7 @@ private:
                     creeping_ = false;
                 }
                 riding_ = true;
-            } else if (!creeping_ && FlatSpeed() < 0.3f) {
+            } else if (!creeping_ && FlatVelocity().Magnitude() < 0.3f) {
                 helm_.SetLever(0.6f);
                 creeping_ = true;
             }
@@ -191,9 +188,8 @@ private:
     // a swing of the bow is checked.
     bool StraightOn(platform::Vec3& at) {
         const platform::Transform& ship = run_.ship().transform();
-        auto* body = run_.ship().GetComponent<platform::Rigidbody>();
-        const platform::Vec3 v = body ? body->velocity() : platform::Vec3{};
-        const platform::Vec3 way = std::hypot(v.x, v.z) > 1 ? platform::Vec3{v.x, 0, v.z}.Normalized() : ship.forward();
+        const platform::Vec3 v = FlatVelocity();
+        const platform::Vec3 way = v.Magnitude() > 1 ? v.Normalized() : ship.forward();
         at = ship.position() + way * 50;
         return true;
     }

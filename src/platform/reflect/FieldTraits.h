@@ -47,7 +47,15 @@ template <>
 struct FieldTraits<int> {
     static constexpr const char* kName = "int";
     static std::string FromJson(int& v, const Json& j, LoadContext*) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
+        if (j.is_number_unsigned()) {
+            // Read as unsigned: 2^64 − 1 read as signed would wrap round to −1 and pass.
+            if (j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+                return "integer out of range: " + DescribeJson(j);
+            }
+            v = static_cast<int>(j.get<unsigned long long>());
+            return "";
+        }
+        if (j.is_number_integer()) {
             auto wide = j.get<long long>();
             if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
                 return "integer out of range: " + DescribeJson(j);
