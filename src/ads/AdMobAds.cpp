@@ -1,6 +1,7 @@
 #include "ads/AdMobAds.h"
 
 #include "core/GameSettings.h"
+#include "core/Toast.h"
 #include "platform/ads/AdManager.h"
 #include "platform/ads/AdMediation.h"
 #include "platform/engine/Engine.h"
@@ -106,40 +107,7 @@ std::string AdMobAds::PrivacyPolicyUrl() {
 }
 
 void AdMobAds::ShowToast(std::string message) {
-    if (GameObject* old = _toast.get()) {
-        Destroy(old);
-    }
-    GameObject* canvasObject = GameObject::Create("AdToastCanvas");
-    auto* canvas = canvasObject->AddComponent<Canvas>();
-    canvas->sortOrder = 1000;
-    canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    canvas->referenceResolution = {1920, 1080};
-    canvas->matchWidthOrHeight = 1;
-    canvas->blocksInput = false; // the toast takes no touches
-    _toast = canvasObject;
-
-    GameObject* bg = GameObject::Create("bg");
-    bg->transform().SetParent(&canvasObject->transform(), false);
-    auto* bgRect = bg->AddComponent<RectTransform>();
-    bgRect->sizeDelta = {760, 170};
-    bgRect->SetAnchoredPosition({0, 0});
-    bg->AddComponent<Image>()->color = {0, 0, 0, 0.8f};
-
-    GameObject* textObject = GameObject::Create("text");
-    textObject->transform().SetParent(&bg->transform(), false);
-    auto* textRect = textObject->AddComponent<RectTransform>();
-    textRect->anchorMin = {0, 0};
-    textRect->anchorMax = {1, 1};
-    textRect->sizeDelta = {0, 0};
-    textRect->SetAnchoredPosition({0, 0});
-    auto* text = textObject->AddComponent<Text>();
-    text->text = std::move(message);
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color::White();
-    text->fontSize = 40;
-    text->font = AssetRef<Font>("Default");
-
-    Destroy(canvasObject, kToastSeconds);
+    Toast::Show("AdToastCanvas", std::move(message), kToastSeconds, {});
 }
 
 } // namespace game

@@ -25,7 +25,6 @@ public:
     // built it is gone, so a later engine in the same process builds its own.
     static inline platform::ads::AdManagerHandle _cas;
     static inline Action _rewardAction;
-    platform::Ref<platform::GameObject> _toast;
 
     static void Reflect(platform::Registrar<AdMobAds>& r);
 

@@ -3,6 +3,7 @@
 #include "frontend/LevelSelectionScript.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
+#include "platform/reflect/JsonParse.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/RenderService.h"
 #include "platform/scene/GameObject.h"
@@ -87,13 +88,13 @@ std::string Driver::HandleLine(const std::string& line) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) {
         return answer({{"ok", false}, {"error", "an empty line: a request is a JSON object"}});
     }
-    Json request;
-    try {
-        request = Json::parse(line);
-    } catch (const std::exception& e) {
-        return answer({{"ok", false}, {"error", std::string("not JSON: ") + e.what()}});
+    platform::JsonParseError error;
+    auto request = platform::ParseJson(line, error);
+    if (!request) {
+        return answer({{"ok", false},
+                       {"error", "not JSON: " + (error.path.empty() ? "" : error.path + ": ") + error.message}});
     }
-    return answer(Handle(request));
+    return answer(Handle(*request));
 }
 
 Json Driver::Handle(const Json& r) {
@@ -197,6 +198,13 @@ Json Driver::Load(const Json& r) {
                                     ? "scene loads are held until the game's voices have arrived"
                                     : engine_.LastLoadError();
         throw RequestError{"scene \"" + scene + "\" was not entered: " + why};
+    }
+    if (const auto& broken = engine_.TemplateErrors(); !broken.empty()) {
+        std::string why;
+        for (const std::string& line : broken) {
+            why += (why.empty() ? "" : "; ") + line;
+        }
+        throw RequestError{"scene \"" + scene + "\" was entered, but a template it copies could not be built: " + why};
     }
     return {{"scene", scene}, {"frame", engine_.time().frameCount}, {"time", engine_.time().time}};
 }
@@ -359,7 +367,7 @@ Json Driver::GetOrSet(const Json& r, bool set) {
         SceneContext ctx(engine_);
         // Read into a scratch copy first would need a second instance; instead a failed
         // value is rejected before it is stored by the field's own checks.
-        if (auto err = field->fromJson(*c, Require(r, "value"), &ctx); !err.empty()) {
+        if (auto err = field->Set(*c, Require(r, "value"), &ctx); !err.empty()) {
             throw RequestError{fieldName + ": " + err};
         }
         if (auto err = ctx.Finish(); !err.empty()) {
@@ -453,14 +461,19 @@ Json Driver::Prefs(const Json& r) {
         if (!set.is_object()) {
             throw RequestError{"\"set\" must be an object of keys and integers"};
         }
+        std::vector<std::pair<std::string, int>> values;
         for (auto it = set.begin(); it != set.end(); ++it) {
             int value = 0;
             if (!it->is_number_integer() || !platform::FieldTraits<int>::FromJson(value, *it, nullptr).empty()) {
                 throw RequestError{"\"" + it.key() + "\" must be a 32-bit integer"};
             }
+            values.emplace_back(it.key(), value);
         }
-        for (auto it = set.begin(); it != set.end(); ++it) {
-            prefs.SetInt(it.key(), it->get<int>());
+        for (const auto& [key, value] : values) {
+            prefs.SetInt(key, value);
+        }
+        if (const std::string problem = prefs.SaveProblem(); !problem.empty()) {
+            throw RequestError{"the values are kept for this run but could not be saved: " + problem};
         }
     }
     Json all = Json::object();

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/PlaySound.h"
+#include "core/SaveProblemNotice.h"
 #include "core/SoundManager.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -12,6 +13,7 @@ void RegisterCoreBehaviours() {
     registry.Register<GameManager>("GameManager");
     registry.Register<SoundManager>("SoundManager");
     registry.Register<PlaySound>("PlaySound");
+    registry.Register<SaveProblemNotice>("SaveProblemNotice");
 }
 
 } // namespace game

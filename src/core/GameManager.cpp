@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include "core/SaveProblemNotice.h"
+
 namespace game {
 
 using namespace platform;
@@ -33,6 +35,9 @@ void GameManager::Awake() {
     GetInput().SetSleepTimeout(Input::kNeverSleep);
     DontDestroyOnLoad(&gameObject());
     instance = this;
+    if (!gameObject().GetComponent<SaveProblemNotice>()) {
+        gameObject().AddComponent<SaveProblemNotice>();
+    }
 }
 
 void GameManager::Start() {

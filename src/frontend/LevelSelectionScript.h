@@ -25,6 +25,9 @@ public:
 
     // The level being played, from 1 (level 1 is the scene "Level1"); 0 before any choice.
     static inline int levelIndexNo = 0;
+    // Where the level being played sits in per-level lists (levelIndexNo − 1); −1 before any
+    // choice or for a number no level has (the driver may set any).
+    static int LevelListIndex() { return levelIndexNo > 0 ? levelIndexNo - 1 : -1; }
 
     std::vector<ObjectRef> levelSelectionUI = std::vector<ObjectRef>(10);
     std::vector<Levels> levelNo;                                      // indexed by the level number

@@ -3,6 +3,7 @@
 #include "platform/data/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/reflect/FieldTraits.h"
 
 namespace game {
 
@@ -21,11 +22,13 @@ bool Read(const Json& ship, size_t index, ShipFigure& out, std::string& error) {
         return true;
     };
     auto number = [&](const char* key, float& value) {
-        if (!ship.contains(key) || !ship[key].is_number() || !(ship[key].get<double>() > 0)) {
+        float read = 0;
+        if (!ship.contains(key) || !platform::FieldTraits<float>::FromJson(read, ship[key], nullptr).empty() ||
+            !(read > 0)) {
             error = at + key + ": expected a number above 0";
             return false;
         }
-        value = ship[key].get<float>();
+        value = read;
         return true;
     };
     return ship.is_object() && text("template", out.templateName) && text("name", out.name) &&

@@ -81,6 +81,15 @@ void IngameUiManager::Awake() {
     StartClearing();
 }
 
+GameObject* IngameUiManager::UsableShip(const std::string& name) {
+    GameObject* ship = LoadTemplate(name);
+    if (ship && !ship->GetComponent<BoatController>()) {
+        ReportUnusableTemplate(name, "a ship needs a BoatController");
+        return nullptr;
+    }
+    return ship;
+}
+
 void IngameUiManager::SpawnPlayer() {
     const std::string who = "IngameUiManager on " + gameObject().name();
     playerPos = GameObject::Find("PlayerPos");
@@ -89,15 +98,16 @@ void IngameUiManager::SpawnPlayer() {
     }
 
     const int shipIndex = Prefs().GetInt("TruckID", 0);
-    const std::string wanted = "Player" + std::to_string(shipIndex + 1);
-    GameObject* ship = LoadTemplate(wanted);
+    // Widened: a damaged save may hold any number, and INT_MAX + 1 would overflow.
+    const std::string wanted = "Player" + std::to_string(static_cast<long long>(shipIndex) + 1);
+    GameObject* ship = UsableShip(wanted);
     if (!ship && wanted != "Player1") {
-        LogError(who + ": no ship template \"" + wanted + "\" for TruckID " + std::to_string(shipIndex) +
+        LogError(who + ": no usable ship template \"" + wanted + "\" for TruckID " + std::to_string(shipIndex) +
                  "; using \"Player1\"");
-        ship = LoadTemplate("Player1");
+        ship = UsableShip("Player1");
     }
     if (!ship) {
-        LogError(who + ": no ship template \"Player1\"; the level has no ship");
+        LogError(who + ": no usable ship template \"Player1\"; the level has no ship");
         return;
     }
 
@@ -105,13 +115,10 @@ void IngameUiManager::SpawnPlayer() {
     if (auto* buoyancy = ship->GetComponent<Buoyancy>()) {
         buoyancy->SetEnabled(true);
     }
-    if (auto* controller = ship->GetComponent<BoatController>()) {
-        controller->SetEnabled(true);
-        if (GameObject* blast = controller->blastEffect.get()) {
-            blast->SetActive(false);
-        }
-    } else {
-        LogError(who + ": ship template \"" + ship->name() + "\" has no BoatController");
+    auto* controller = ship->GetComponent<BoatController>();
+    controller->SetEnabled(true);
+    if (GameObject* blast = controller->blastEffect.get()) {
+        blast->SetActive(false);
     }
 
     const Vec3 position = playerPos ? playerPos->transform().position() : Vec3{};
@@ -180,7 +187,7 @@ void IngameUiManager::Update() {
 
 void IngameUiManager::startGame() {
     arrow = GameObject::Find("arrow");
-    StartCoroutine("playCaptainsVoice", LevelSelectionScript::levelIndexNo - 1);
+    StartCoroutine("playCaptainsVoice", LevelSelectionScript::LevelListIndex());
 }
 
 void IngameUiManager::Refueling() {

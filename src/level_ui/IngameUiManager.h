@@ -79,6 +79,8 @@ public:
 
 private:
     void SpawnPlayer();
+    // The ship template by name, or nullptr when it is missing, broken or not a ship (reported).
+    platform::GameObject* UsableShip(const std::string& name);
     void WarnAboutMissingParts() const;
     // The fade from black: 1 → 0 over 2 s after 1 s, through "fadeOut".
     void StartClearing();

@@ -169,7 +169,7 @@ const TriggerRow kNamedTriggers[] = {
     {"DestinationTrigger",
      [](BoatController&, Collider& t, IngameUiManager* hud) {
          if (hud) {
-             hud->StartCoroutine("playCaptainsArrivalVoice", LevelSelectionScript::levelIndexNo - 1);
+             hud->StartCoroutine("playCaptainsArrivalVoice", LevelSelectionScript::LevelListIndex());
          }
          Remove(t);
      }},

@@ -8,6 +8,7 @@
 #include "platform/data/Content.h"
 #include "platform/log/Log.h"
 #include "platform/math/Mathf.h"
+#include "platform/reflect/FieldTraits.h"
 #include "platform/render/Primitives.h"
 #include "ship/ShipTextures.h"
 #include "ship/SuperstructureGenerator.h"
@@ -232,11 +233,13 @@ bool ReadHullShape(const platform::Json& j, HullShape& h, std::string& error) {
                 {"bootTop", &h.bootTop, 0.02f, 2}};
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "stations") {
-            if (!it->is_number_integer() || it->get<int>() < 4 || it->get<int>() > 200) {
+            int stations = 0;
+            if (!it->is_number_integer() || !platform::FieldTraits<int>::FromJson(stations, *it, nullptr).empty() ||
+                stations < 4 || stations > 200) {
                 error = "stations: expected a whole number 4 … 200";
                 return false;
             }
-            h.stations = it->get<int>();
+            h.stations = stations;
             continue;
         }
         auto k = std::find_if(std::begin(keys), std::end(keys), [&](const Key& x) { return it.key() == x.name; });

@@ -6,6 +6,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/data/Content.h"
 #include "platform/log/Log.h"
+#include "platform/reflect/FieldTraits.h"
 #include "platform/render/Material.h"
 #include "platform/render/ProceduralTextures.h"
 
@@ -23,7 +24,10 @@ bool MakeTexture(const platform::Json& j, platform::Texture2D& out, std::string&
             error = "unknown key \"" + it.key() + "\"";
             return false;
         }
-        if (it.key() != "pattern" && (!it->is_number_integer() || it->get<int>() < 1 || it->get<int>() > 512)) {
+        int n = 0;
+        if (it.key() != "pattern" &&
+            (!it->is_number_integer() || !platform::FieldTraits<int>::FromJson(n, *it, nullptr).empty() || n < 1 ||
+             n > 512)) {
             error = it.key() + ": expected a whole number 1 … 512";
             return false;
         }
@@ -98,13 +102,14 @@ bool RegisterShipTextures(const platform::Content& content) {
         }
         material->mainTexture = platform::AssetRef<platform::Texture2D>(entry["texture"].get<std::string>(), texture);
         if (entry.contains("scale")) {
-            const platform::Json& s = entry["scale"];
-            if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number()) {
-                platform::LogError(where + "scale: expected [u, v]");
+            platform::Vec2 scale;
+            if (auto err = platform::FieldTraits<platform::Vec2>::FromJson(scale, entry["scale"], nullptr);
+                !err.empty()) {
+                platform::LogError(where + "scale: expected [u, v]: " + err);
                 ok = false;
                 continue;
             }
-            material->textureScale = {s[0].get<float>(), s[1].get<float>()};
+            material->textureScale = scale;
         }
     }
     return ok;

@@ -75,7 +75,7 @@ TEST_F(DriverSession, FirstStartSeedsTheStoreAndItPersists) {
     }
     EXPECT_EQ(answers[1]["scene"], "Startup");
     EXPECT_TRUE(answers[2]["exists"].get<bool>());
-    EXPECT_EQ(answers[2]["components"], json::array({"Transform", "GameManager"}));
+    EXPECT_EQ(answers[2]["components"], json::array({"Transform", "GameManager", "SaveProblemNotice"}));
     json expected = {{"TotalCoins", 100000}};
     expected["TruckId0"] = 0;
     for (int i = 1; i <= 8; ++i) {
@@ -143,7 +143,28 @@ TEST(DriverLines, MalformedLinesGetAnError) {
         EXPECT_EQ(answer["ok"], false) << line;
         EXPECT_TRUE(answer.contains("error")) << line;
     }
+    // Nested deep enough to overflow the stack of anything that walks it.
+    const std::string deep = R"({"cmd":"set","value":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    const json answer = json::parse(driver.HandleLine(deep));
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer.value("error", "").find("nested deeper than"), std::string::npos) << answer.dump();
     EXPECT_TRUE(engine.prefs().All().empty()) << "a refused prefs request writes nothing";
+}
+
+// A method's whole-number argument is refused when an int cannot hold it, instead of being
+// converted (which is undefined) and run.
+TEST(DriverLines, AMethodArgumentAnIntCannotHoldIsRefused) {
+    app::RegisterGameBehaviours();
+    platform::Engine engine;
+    ASSERT_TRUE(engine.LoadSceneJson(
+        json::parse(R"({"objects": [{"name": "Smoke", "components": [{"type": "ParticleSystem", "maxParticles": 50}]}]})"),
+        "Probe"));
+    app::Driver driver(engine, 1.0 / 60);
+    const std::string call = R"({"cmd":"call","path":"Smoke","component":"ParticleSystem","method":"Emit","arg":)";
+    for (const char* arg : {"1e300", "-1e300", "2147483648"}) {
+        EXPECT_EQ(json::parse(driver.HandleLine(call + arg + "}"))["ok"], false) << arg;
+    }
+    EXPECT_EQ(json::parse(driver.HandleLine(call + "7.9}"))["ok"], true) << "a fraction is cut to a whole number";
 }
 
 // A value that does not fit the field (1e300 is no float) is refused and leaves the field as it

@@ -6,6 +6,8 @@
 #include "EngineTestSupport.h"
 #include "platform/Behaviours.h"
 #include "platform/engine/Engine.h"
+#include "platform/reflect/JsonParse.h"
+#include "platform/render/RenderComponents.h"
 #include "support/TempContent.h"
 
 namespace {
@@ -268,8 +270,36 @@ std::string KidWith(const std::string& kid) {
     return WithFresh(R"({"name": "Root", "children": [{"name": "Kid", )" + kid + "}]}");
 }
 
+// Objects nested `depth` deep under "Root" (each one a level of "children").
+std::string NestedObjects(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += R"({"name": "N", "children": [)";
+        close += "]}";
+    }
+    return WithFresh(R"({"name": "Root", "children": [)" + open + close + "]}");
+}
+
+std::string LongArray(size_t count) {
+    std::string crew;
+    for (size_t i = 0; i < count; ++i) {
+        crew += i ? ", \"Root\"" : "\"Root\"";
+    }
+    return KidWith(R"("components": [{"type": "SceneProbe", "crew": [)" + crew + "]}]");
+}
+
 const std::vector<BadDocument>& BadDocuments() {
     static const std::vector<BadDocument> docs = {
+        // Deep enough to overflow the stack of a reader that walks it.
+        {"NestedTooDeep", NestedObjects(20000),
+         {"scenes/NestedTooDeep.json", "nested deeper than 100 levels", "/objects/1/children/0/children/0/children"}},
+        {"ArrayTooLong", LongArray(kMaxJsonArray + 1),
+         {"scenes/ArrayTooLong.json", "an array of more than 10000 elements",
+          "/objects/1/children/0/components/0/crew/10000"}},
+        // A count that sizes memory, far past what any system draws.
+        {"ParticlesBeyondTheLimit", KidWith(R"("components": [{"type": "ParticleSystem", "maxParticles": 2147483647}])"),
+         {"scenes/ParticlesBeyondTheLimit.json", "object \"Root/Kid\"", "ParticleSystem", "\"maxParticles\"",
+          "from 0 to 10000"}},
         {"SyntaxError", "{\n  \"objects\": [\n    {\"name\": \"Fresh\",, }\n  ]\n}",
          {"scenes/SyntaxError.json", "syntax error", "line 3"}},
         {"UnknownComponent", KidWith(R"("components": [{"type": "NoSuchThing"}])"),
@@ -303,6 +333,7 @@ class BadSceneFiles : public ::testing::TestWithParam<BadDocument> {};
 
 TEST_P(BadSceneFiles, AreRefusedWithWhereAndTheSceneStays) {
     RegisterSceneProbe();
+    RegisterRenderComponents();
     const BadDocument& bad = GetParam();
     testing_support::TempContent content;
     content.Template("Boat", kBoatTemplate);

@@ -24,15 +24,13 @@ template <> struct FieldTraits<AnimValue> {
             value.isFlag = true;
             value.count = 1;
             value.v[0] = j.get<bool>() ? 1.0f : 0.0f;
-        } else if (j.is_number() && std::isfinite(j.get<double>())) {
+        } else if (j.is_number() && FieldTraits<float>::FromJson(value.v[0], j, nullptr).empty()) {
             value.count = 1;
-            value.v[0] = j.get<float>();
         } else if (j.is_array() && !j.empty() && j.size() <= 4) {
             for (size_t i = 0; i < j.size(); ++i) {
-                if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) {
+                if (!FieldTraits<float>::FromJson(value.v[i], j[i], nullptr).empty()) {
                     return "expected a number at [" + std::to_string(i) + "], got " + DescribeJson(j[i]);
                 }
-                value.v[i] = j[i].get<float>();
             }
             value.count = static_cast<int>(j.size());
         } else {

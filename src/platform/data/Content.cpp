@@ -105,8 +105,11 @@ std::optional<Json> Content::ReadJson(const std::string& relativePath, std::stri
     JsonParseError parseError;
     auto value = ParseJson(*text, parseError);
     if (!value) {
-        error = (fs::path(directory_) / relativePath).string() + ": syntax error at " +
-                Position(*text, parseError.byte - 1) + ": " + parseError.message;
+        const std::string file = (fs::path(directory_) / relativePath).string();
+        error = parseError.byte == 0
+                    ? file + ": " + (parseError.path.empty() ? "the document" : parseError.path) + ": " +
+                          parseError.message
+                    : file + ": syntax error at " + Position(*text, parseError.byte - 1) + ": " + parseError.message;
     }
     return value;
 }

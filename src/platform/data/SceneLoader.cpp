@@ -165,6 +165,7 @@ GameObject* SceneLoader::Template(const std::string& name) {
         LogError(e);
     }
     lastErrors_.insert(lastErrors_.end(), errors.begin(), errors.end());
+    templateErrors_.insert(templateErrors_.end(), errors.begin(), errors.end());
     return o;
 }
 
@@ -280,8 +281,8 @@ void SceneLoader::ApplyObjectKeys(GameObject& o, const Json& j, FileContext& ctx
             int layer = -1;
             if (v.is_string()) {
                 layer = content_.LayerIndex(v.get<std::string>());
-            } else if (v.is_number_integer()) {
-                layer = v.get<int>();
+            } else if (v.is_number_integer() && !FieldTraits<int>::FromJson(layer, v, nullptr).empty()) {
+                layer = -1;
             }
             if (layer < 0 || layer > 31) {
                 ctx.Error(where, "layer: unknown layer " + DescribeJson(v));
@@ -370,7 +371,7 @@ void SceneLoader::ApplyFields(Component& c, const Json& fields, FileContext& ctx
         }
         ctx.SetWhere(FieldWhere(path, type.name, key));
         const size_t deferredBefore = ctx.DeferredCount();
-        std::string err = field->fromJson(c, it.value(), &ctx);
+        std::string err = field->Set(c, it.value(), &ctx);
         if (!err.empty()) {
             ctx.DropDeferredFrom(deferredBefore);
             ctx.Error(FieldWhere(path, type.name, key), err);

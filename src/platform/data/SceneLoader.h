@@ -39,6 +39,11 @@ public:
 
     // Errors of the last build, as logged.
     const std::vector<std::string>& LastErrors() const { return lastErrors_; }
+    // Errors of templates asked for by name (copied at run time) since the list was last
+    // cleared: a game that copies a broken template gets nothing, and its caller should hear why.
+    const std::vector<std::string>& TemplateErrors() const { return templateErrors_; }
+    void ClearTemplateErrors() { templateErrors_.clear(); }
+    void AddTemplateError(std::string error) { templateErrors_.push_back(std::move(error)); }
 
 private:
     class FileContext;
@@ -56,6 +61,7 @@ private:
     std::map<std::string, Handle> templates_;
     std::set<std::string> building_; // templates being built, to refuse cycles
     std::vector<std::string> lastErrors_;
+    std::vector<std::string> templateErrors_;
 };
 
 // Scene and template names are plain names: letters, digits, '_', '-', ' ' and '.', not starting with '.'.

@@ -113,6 +113,7 @@ bool Engine::LoadSceneJson(const Json& document, const std::string& name) {
 void Engine::EnterScene(std::vector<GameObject*> roots, const std::string& name) {
     MakeCurrent();
     lastLoadError_.clear();
+    loader_.ClearTemplateErrors();
     world_.DestroySceneObjects();
     world_.FlushRemovals();
     activeScene_ = name;

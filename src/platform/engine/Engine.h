@@ -59,6 +59,9 @@ public:
     bool SceneLoadsHeld() const { return holdLoads_; }
     // Why the last scene load was refused ("" after a load that went in).
     const std::string& LastLoadError() const { return lastLoadError_; }
+    // Templates the running scene asked for by name that could not be built, with why
+    // (one line each); cleared when a scene is entered.
+    const std::vector<std::string>& TemplateErrors() const { return loader_.TemplateErrors(); }
 
     // --- services ---------------------------------------------------------------------
     World& world() { return world_; }

@@ -130,6 +130,11 @@ GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation
 }
 World& CurrentWorld() { return Engine::Current().world(); }
 GameObject* LoadTemplate(const std::string& name) { return Engine::Current().loader().Template(name); }
+void ReportUnusableTemplate(const std::string& name, const std::string& why) {
+    const std::string error = "template \"" + name + "\" cannot be used: " + why;
+    LogError(error);
+    Engine::Current().loader().AddTemplateError(error);
+}
 void Destroy(GameObject* object, float delaySeconds) {
     if (!object) {
         return;

@@ -15,6 +15,7 @@ inline constexpr FileHandle kNoFile = -1;
 // Empty error means the call worked; otherwise it names the call, the path and the reason.
 struct FileStatus {
     std::string error;
+    bool noSpace = false; // the disk (or the user's quota) is full: the player can do something about it
 
     bool Ok() const { return error.empty(); }
     explicit operator bool() const { return Ok(); }
@@ -25,6 +26,11 @@ struct FileStatus {
             why = "unknown error";
         }
         return FileStatus{std::move(why)};
+    }
+    static FileStatus NoSpace(std::string why) {
+        FileStatus status = Failure(std::move(why));
+        status.noSpace = true;
+        return status;
     }
 };
 

@@ -264,8 +264,16 @@ bool FilePrefStore::LoadFile(const std::string& path, std::map<std::string, int>
     return true;
 }
 
+std::string FilePrefStore::SaveProblem() const {
+    if (lastSaveSucceeded_) {
+        return {};
+    }
+    return lastFailureNoSpace_ ? "the disk is full" : "the save file could not be written";
+}
+
 void FilePrefStore::Commit() {
     dirty_ = true;
+    lastFailureNoSpace_ = false;
     lastSaveSucceeded_ = Save();
     dirty_ = !lastSaveSucceeded_;
 }
@@ -287,6 +295,7 @@ bool FilePrefStore::Save() {
     if (!ops_.Exists(directory_)) {
         if (FileStatus created = ops_.CreateDirectories(directory_); !created) {
             LogError(failed + created.error);
+            lastFailureNoSpace_ = created.noSpace;
             return false;
         }
     }
@@ -303,11 +312,13 @@ bool FilePrefStore::Save() {
     FileStatus status = ops_.CreateTempFile(directory_, std::string(kTempPrefix), handle, tempPath);
     if (!status) {
         LogError(failed + status.error);
+        lastFailureNoSpace_ = status.noSpace;
         return false;
     }
     const auto abandon = [&](const FileStatus& why, bool stillOpen) {
         LogError(failed + why.error + " (while saving through " + tempPath +
                  "; the last saved values stay on disk)");
+        lastFailureNoSpace_ = why.noSpace;
         if (stillOpen) {
             ops_.Close(handle);
         }

@@ -37,6 +37,7 @@ public:
     // False when the latest change could not be written; it is kept in memory and goes out
     // with the next save.
     bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
+    std::string SaveProblem() const override;
 
     const std::string& Directory() const { return directory_; }
     std::string DataPath() const;
@@ -57,6 +58,7 @@ private:
     std::vector<std::string> damaged_;
     bool loadedCleanly_ = true;
     bool lastSaveSucceeded_ = true;
+    bool lastFailureNoSpace_ = false;
     // The disk holds something other than values_ (a save failed or was never made).
     bool dirty_ = false;
     bool firstSaveDone_ = false;

@@ -15,7 +15,8 @@ std::string Reason(int error) {
 }
 
 FileStatus Fail(const std::string& what, int error) {
-    return FileStatus::Failure(what + ": " + Reason(error));
+    std::string why = what + ": " + Reason(error);
+    return error == ENOSPC || error == EDQUOT ? FileStatus::NoSpace(std::move(why)) : FileStatus::Failure(std::move(why));
 }
 
 std::string HandleName(FileHandle handle) {

@@ -18,6 +18,9 @@ public:
     virtual void DeleteAll() = 0;
     // Every key and value, sorted by key.
     virtual std::vector<std::pair<std::string, int>> All() const = 0;
+    // Why the latest change is not on disk, in words for the player ("the disk is full");
+    // "" when it is, or when the store keeps nothing on disk.
+    virtual std::string SaveProblem() const { return {}; }
 };
 
 } // namespace platform

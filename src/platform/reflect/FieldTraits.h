@@ -83,13 +83,13 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
         if (!j.is_number()) {
             return "expected a number, got " + DescribeJson(j);
         }
-        // Checked as the field will hold it (1e300 is finite as a double, not as a float), and
-        // stored only once it passes.
-        const F value = static_cast<F>(j.get<double>());
-        if (!std::isfinite(value)) {
+        // Checked against what the field can hold before converting (1e300 is finite as a
+        // double, and converting it to a float is undefined), and stored only once it passes.
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) {
             return "expected a finite number, got " + DescribeJson(j);
         }
-        v = value;
+        v = static_cast<F>(d);
         return "";
     }
     static Json ToJson(const F& v) { return v; }

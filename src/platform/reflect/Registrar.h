@@ -49,7 +49,12 @@ std::string ArgFromJson(A& out, const Json& arg) {
     }
     if constexpr (std::is_same_v<A, int>) {
         if (arg.is_number()) {
-            out = static_cast<int>(arg.get<double>());
+            // Truncated toward zero as a cast would, but only what an int can hold.
+            const double v = std::trunc(arg.get<double>());
+            if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())) {
+                return "expected a whole number an int can hold, got " + arg.dump();
+            }
+            out = static_cast<int>(v);
             return "";
         }
     }
@@ -81,6 +86,13 @@ public:
              [](Component& d, const Component& s, const CloneMap& m) {
                  FieldTraits<FieldType>::Copy(static_cast<T&>(d).*Member, static_cast<const T&>(s).*Member, m);
              }});
+        return *this;
+    }
+
+    // The range of the field registered last (see FieldInfo::min, max).
+    Registrar& Within(double min, double max) {
+        info_.fields.back().min = min;
+        info_.fields.back().max = max;
         return *this;
     }
 

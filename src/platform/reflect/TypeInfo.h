@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -25,6 +26,13 @@ struct FieldInfo {
     std::string (*fromJson)(Component&, const Json&, LoadContext*) = nullptr;
     Json (*toJson)(const Component&) = nullptr;
     void (*copy)(Component&, const Component&, const CloneMap&) = nullptr;
+    // Numbers that size memory or work (counts, rates) carry the range they may take; a value
+    // outside it is refused before it is stored.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+
+    // Reads `value` into the field of `c`: "" or why it was refused.
+    std::string Set(Component& c, const Json& value, LoadContext* ctx) const;
 };
 
 struct StaticFieldInfo {

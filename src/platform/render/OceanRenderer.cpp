@@ -114,6 +114,7 @@ void OceanRenderer::Reflect(Registrar<OceanRenderer>& r) {
         .Field<&OceanRenderer::ocean>("ocean")
         .Field<&OceanRenderer::cellSize>("cellSize")
         .Field<&OceanRenderer::resolution>("resolution")
+        .Within(8, 256)
         .Field<&OceanRenderer::maxDistance>("maxDistance")
         .Field<&OceanRenderer::debugView>("debugView")
         .Field<&OceanRenderer::seaDetail>("seaDetail")

@@ -11,6 +11,8 @@ namespace platform {
 namespace {
 constexpr double kEps = 1e-6; // float frame times summed: a rate × time of exactly 10 must give 10
 constexpr float kGravity = 9.81f;
+// Each particle is drawn every frame: ten thousand is already more than a phone can fill.
+constexpr double kMaxParticles = 10000;
 } // namespace
 
 void ParticleSystem::Reflect(Registrar<ParticleSystem>& r) {
@@ -18,9 +20,12 @@ void ParticleSystem::Reflect(Registrar<ParticleSystem>& r) {
         .Field<&ParticleSystem::loop>("loop")
         .Field<&ParticleSystem::duration>("duration")
         .Field<&ParticleSystem::maxParticles>("maxParticles")
+        .Within(0, kMaxParticles)
         .Field<&ParticleSystem::simulationSpace>("simulationSpace")
         .Field<&ParticleSystem::emissionRate>("emissionRate")
+        .Within(0, kMaxParticles)
         .Field<&ParticleSystem::burstCount>("burstCount")
+        .Within(0, kMaxParticles)
         .Field<&ParticleSystem::startLifetime>("startLifetime")
         .Field<&ParticleSystem::startSpeed>("startSpeed")
         .Field<&ParticleSystem::startSize>("startSize")

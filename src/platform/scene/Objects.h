@@ -18,6 +18,9 @@ GameObject* Instantiate(const GameObject& original, std::optional<Vec3> position
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation);
 // A template's original by name (built on first use); changes to it carry into later copies.
 GameObject* LoadTemplate(const std::string& name);
+// For a template that was built but that the game cannot use (it lacks what the copy needs):
+// logged, and reported with the templates that failed to build (Engine::TemplateErrors).
+void ReportUnusableTemplate(const std::string& name, const std::string& why);
 // Removed at the end of this frame, or after `delaySeconds` of game time.
 void Destroy(GameObject* object, float delaySeconds = 0);
 void Destroy(Component* component);

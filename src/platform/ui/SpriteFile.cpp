@@ -2,6 +2,7 @@
 
 #include "platform/reflect/FieldTraits.h"
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -25,12 +26,13 @@ public:
         if (!v) {
             return;
         }
-        if (!v->is_number() || !std::isfinite(v->get<double>()) || (positive && !(v->get<double>() > 0))) {
+        float value = 0;
+        if (!FieldTraits<float>::FromJson(value, *v, nullptr).empty() || (positive && !(value > 0))) {
             Fail(key, std::string("expected ") + (positive ? "a positive number" : "a number") + ", got " +
                           DescribeJson(*v));
             return;
         }
-        out = v->get<float>();
+        out = value;
     }
     void Integer(const char* key, int& out, int minimum) {
         const Json* v = Take(key, false);
@@ -39,7 +41,7 @@ public:
         }
         if (!v->is_number_integer() || v->get<long long>() < minimum || v->get<long long>() > 1000) {
             Fail(key,
-                 "expected a whole number from " + std::to_string(minimum) + " up, got " + DescribeJson(*v));
+                 "expected a whole number from " + std::to_string(minimum) + " to 1000, got " + DescribeJson(*v));
             return;
         }
         out = v->get<int>();
@@ -104,16 +106,17 @@ public:
         if (!v) {
             return;
         }
+        std::array<float, 4> r{};
         bool good = v->is_array() && v->size() == 4;
         for (size_t i = 0; good && i < 4; ++i) {
-            good = (*v)[i].is_number() && std::isfinite((*v)[i].get<double>());
+            good = FieldTraits<float>::FromJson(r[i], (*v)[i], nullptr).empty();
         }
-        if (!good || (*v)[2].get<double>() <= 0 || (*v)[3].get<double>() <= 0) {
+        if (!good || r[2] <= 0 || r[3] <= 0) {
             Fail(key, "expected [x, y, width, height] with a positive size, got " + DescribeJson(*v));
             return;
         }
-        position = {(*v)[0].get<float>(), (*v)[1].get<float>()};
-        size = {(*v)[2].get<float>(), (*v)[3].get<float>()};
+        position = {r[0], r[1]};
+        size = {r[2], r[3]};
     }
     // Call last: reports the first key no reader asked for.
     void RejectUnknown() {
@@ -263,15 +266,15 @@ std::string ParseBorder(const Json& j, SpriteDefinition& def) {
     if (it == j.end()) {
         return "";
     }
+    std::array<float, 4> sides{};
     bool good = it->is_array() && it->size() == 4;
     for (size_t i = 0; good && i < 4; ++i) {
-        good = (*it)[i].is_number() && (*it)[i].get<double>() >= 0;
+        good = FieldTraits<float>::FromJson(sides[i], (*it)[i], nullptr).empty() && sides[i] >= 0;
     }
     if (!good) {
         return "border: expected [left, bottom, right, top] in pixels, got " + DescribeJson(*it);
     }
-    SpriteBorder b{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-                   (*it)[3].get<float>()};
+    SpriteBorder b{sides[0], sides[1], sides[2], sides[3]};
     if (b.left + b.right > static_cast<float>(def.width) ||
         b.bottom + b.top > static_cast<float>(def.height)) {
         return "border: " + DescribeJson(*it) + " does not fit in the sprite's size";

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/reflect/JsonParse.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/scene/GameObject.h"
 
@@ -17,9 +18,9 @@ std::vector<Json> Candidates(const UiHandler& h, const Json* value) {
         }
         return out;
     }
-    Json parsed = Json::parse(h.argument, nullptr, false);
-    if (!parsed.is_discarded() && (parsed.is_number() || parsed.is_boolean())) {
-        out.push_back(parsed);
+    JsonParseError ignored;
+    if (auto parsed = ParseJson(h.argument, ignored); parsed && (parsed->is_number() || parsed->is_boolean())) {
+        out.push_back(*parsed);
     }
     out.push_back(Json(h.argument));
     return out;
