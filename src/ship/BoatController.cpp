@@ -47,6 +47,7 @@ void BoatController::Reflect(Registrar<BoatController>& r) {
         .Method<&BoatController::alphaValue>("alphaValue")
         .Method<&BoatController::SetFoamVisible>("SetFoamVisible")
         .Method<&BoatController::showBlast>("showBlast")
+        .Method<&BoatController::removeIfSunk>("removeIfSunk")
         .Method<&BoatController::onflashstar>("onflashstar")
         .Method<&BoatController::offstar>("offstar")
         .Method<&BoatController::onFuelFlashBar>("onFuelFlashBar")

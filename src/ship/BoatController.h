@@ -82,6 +82,7 @@ public:
 
     // Delayed calls of the contact side, scheduled by name.
     void showBlast();      // a wrecked ship's explosion shows
+    void removeIfSunk();   // a wreck deep enough that no view can see it is removed
     void onflashstar();    // the flying star lands: its slot flashes
     void offstar();        // the slot's star lights and the next medal takes the next slot
     void onFuelFlashBar(); // the fuel icon lands: the tank is full again
@@ -111,7 +112,12 @@ private:
     // its particles are done.
     platform::GameObject* SpawnEffect(const ObjectRef& effect, platform::Vec3 at);
 
+    // Sunk this far below where it was wrecked, a wreck is out of every view (the cameras stay
+    // above the water) and costs physics for nothing.
+    static constexpr float kOutOfSightDepth = 60;
+
     platform::Vec3 lastForce_, lastTorque_;
+    float wreckedAtHeight_ = 0;
     uint32_t fadeTween_ = 0;
     bool warnedNoBody_ = false;
 };

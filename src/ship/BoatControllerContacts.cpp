@@ -303,6 +303,8 @@ void BoatController::PlayerCollision(const Collision& collision) {
 // Only the explosion waits: everything else stops at once, so the ship sinks while it burns.
 void BoatController::Wreck() {
     Invoke("showBlast", 1);
+    wreckedAtHeight_ = transform().position().y;
+    InvokeRepeating("removeIfSunk", 1, 1);
     if (auto* buoyancy = GetComponent<Buoyancy>()) {
         buoyancy->SetEnabled(false);
     }
@@ -436,6 +438,13 @@ GameObject* BoatController::SpawnEffect(const ObjectRef& effect, Vec3 at) {
 
 void BoatController::showBlast() {
     ShowObject(_crackers);
+}
+
+void BoatController::removeIfSunk() {
+    if (transform().position().y < wreckedAtHeight_ - kOutOfSightDepth) {
+        CancelInvoke("removeIfSunk");
+        Destroy(&gameObject());
+    }
 }
 
 void BoatController::onflashstar() {

@@ -169,6 +169,24 @@ TEST(BoatContacts, AScriptedShipThatIsHitIsWreckedAndExplodesASecondLater) {
     EXPECT_TRUE(ship->_crackers->activeSelf()) << "the delayed explosion runs on the disabled behaviour";
 }
 
+// A wreck sinks for ever otherwise, simulated all the way down.
+TEST(BoatContacts, AWreckIsRemovedOnceItHasSunkOutOfSight) {
+    LevelScene level;
+    Start(level);
+    platform::Ref<GameObject> rival = Rival(level, "Ai", false);
+    ASSERT_TRUE(StepUntil(level, [&] { return !rival->GetComponent<BoatController>()->enabled(); }));
+    const float wreckedAt = rival->transform().position().y;
+    rival->GetComponent<platform::Rigidbody>()->useGravity = true; // nothing holds it up now
+    float lastSeen = wreckedAt;
+    const double giveUp = level.Now() + 60;
+    while (rival.get() && level.Now() < giveUp) {
+        lastSeen = rival->transform().position().y;
+        level.Steps(6);
+    }
+    EXPECT_EQ(rival.get(), nullptr) << "still there at y = " << lastSeen;
+    EXPECT_LT(lastSeen, wreckedAt - 50) << "removed before it was out of sight";
+}
+
 TEST(BoatContacts, ABuoyIsNeverWrecked) {
     LevelScene level;
     LevelParts& parts = Start(level);
