@@ -136,9 +136,7 @@ void SoundManager::PlayOneShot(Sounds sound) {
 }
 
 void SoundManager::muteSound(Sounds sound) {
-    auto id = static_cast<int>(sound);
-    bool mutable_ = (id >= 0 && id <= 13) || sound == Sounds::FIREWORK || sound == Sounds::SEASOUNDEFFECT;
-    if (!mutable_) {
+    if (!IsMuteable(sound)) {
         return;
     }
     if (Source* source = SourceOf(sound); source && source->get()) {

@@ -19,6 +19,30 @@ public:
         INGAMEBG, INGAMEPOPUP, BOYSCREAM, GIRLSCREAM, BOXFALL, Notification, BUGAL, FIREWORK, GEARSHIFT,
         COLLECTIBLE, SEASOUNDEFFECT, BEEPSOUND
     };
+    // The ids muteSound reaches; the other ids keep playing whatever muteSound is asked.
+    static constexpr bool IsMuteable(Sounds sound) {
+        switch (sound) {
+        case Sounds::BG:
+        case Sounds::BUTTON:
+        case Sounds::BUY:
+        case Sounds::NEC:
+        case Sounds::POPUP:
+        case Sounds::DASH:
+        case Sounds::HORN:
+        case Sounds::LCSOUND:
+        case Sounds::LFSOUND:
+        case Sounds::TRANSITION:
+        case Sounds::WHEELROTATE:
+        case Sounds::CLAP:
+        case Sounds::CHUNG:
+        case Sounds::INGAMEBG:
+        case Sounds::FIREWORK:
+        case Sounds::SEASOUNDEFFECT:
+            return true;
+        default:
+            return false;
+        }
+    }
     using Source = platform::Ref<platform::AudioSource>;
     using Clip = platform::AssetRef<platform::AudioClip>;
 
@@ -42,7 +66,7 @@ public:
     void PlayOneShot(Sounds sound);
     // PlayOneShot on the scene's sound manager; a scene without one stays silent.
     static void Play(Sounds sound);
-    // Mutes the source of ids 0 … 13, 20 and 23; other ids do nothing.
+    // Mutes the id's source when IsMuteable says so; other ids do nothing.
     void muteSound(Sounds sound);
     // Applies "Music": listener volume 1 when it is 1 (or absent), else 0; then enables the
     // main camera's listener, if it has one.

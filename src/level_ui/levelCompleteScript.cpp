@@ -100,23 +100,23 @@ void levelCompleteScript::OnButtonClick(std::string _str) {
 Routine levelCompleteScript::init() {
     co_await WaitForSeconds(1);
     ShowStar(0);
-    if (Coins() <= 100) {
+    int earned = StarsFor(Coins());
+    if (earned == 1) {
         co_await WaitForSeconds(1);
     } else {
-        bool third = Coins() > 200;
         co_await WaitForSeconds(0.5);
-        if (!third) {
+        if (earned == 2) {
             ShowStar(1);
             // Coins picked up meanwhile still earn the third star.
-            third = Coins() > 200;
-            if (third) {
+            earned = StarsFor(Coins());
+            if (earned == 3) {
                 ShowStar(0);
                 co_await WaitForSeconds(0.5);
             } else {
                 co_await WaitForSeconds(1);
             }
         }
-        if (third) {
+        if (earned == 3) {
             ShowStar(1);
             co_await WaitForSeconds(0.5);
             ShowStar(2);

@@ -28,7 +28,8 @@ public:
     static inline platform::Ref<levelCompleteScript> instance;
     platform::Ref<platform::Button> x3Button;
 
-    // The payout rules, kept apart so that they can be checked by table.
+    // The payout rules, kept apart so that they can be checked by table. The star routine
+    // asks StarsFor at each of its steps.
     static int StarsFor(int coins);
     static int NormalPayout(int coins, int bonus) { return coins + bonus; }
     static int TripledPayout(int coins, int bonus) { return (coins + bonus) * 3; }

@@ -1,9 +1,5 @@
 // The sound manager against the recording audio backend: which ids unmute, which can be
 // muted, the two background loops, and the "Music" setting as the listener volume.
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "app/App.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioClip.h"
@@ -12,6 +8,11 @@
 #include "platform/audio/AudioService.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/engine/Engine.h"
+
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,25 +81,91 @@ protected:
     SoundManager* manager = nullptr;
 };
 
-// Every one-shot id, muted first: only the ids that unmute before playing are heard, and
-// muting reaches exactly ids 0 … 13, 20 and 23.
-TEST_F(SoundManagerTest, MutedOneShotsAreHeardOnlyWhenTheirIdUnmutes) {
-    const std::set<int> unmuteFirst = {1, 2, 11, 20};
-    const std::set<int> muteable = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 20, 23};
-    for (int id = 1; id <= 24; ++id) {
-        if (id == 13) {
-            continue; // the level loop, below
+// Every id, as a scene's sound manager serves it: which clip it plays, whether muteSound
+// reaches its source, and whether it is heard when played muted (some ids unmute first). The
+// mute flag is read off the source itself, so an id that unmutes before playing still shows
+// whether muteSound reached it.
+TEST_F(SoundManagerTest, EachIdMutesAndPlaysAsItsRowSays) {
+    struct Row {
+        Sounds sound;
+        const char* clip;
+        bool muteable;
+        bool unmutesOnPlay;
+        bool loop;
+    };
+    const Row rows[] = {
+        {Sounds::BG, "MenuMusic", true, true, true},
+        {Sounds::BUTTON, "ButtonClick", true, true, false},
+        {Sounds::BUY, "Buy", true, true, false},
+        {Sounds::NEC, "NotEnoughCoins", true, false, false},
+        {Sounds::POPUP, "PopUp", true, false, false},
+        {Sounds::DASH, "Dash", true, false, false},
+        {Sounds::HORN, "Horn", true, false, false},
+        {Sounds::LCSOUND, "LevelComplete", true, false, false},
+        {Sounds::LFSOUND, "LevelFail", true, false, false},
+        {Sounds::TRANSITION, "Transition", true, false, false},
+        {Sounds::WHEELROTATE, "WheelRotate", true, false, false},
+        {Sounds::CLAP, "Clap", true, true, false},
+        {Sounds::CHUNG, "Chung", true, false, false},
+        {Sounds::INGAMEBG, "LevelMusic", true, true, true},
+        {Sounds::INGAMEPOPUP, "PopUp", false, false, false},
+        {Sounds::BOYSCREAM, "BoyScream", false, false, false},
+        {Sounds::GIRLSCREAM, "GirlScream", false, false, false},
+        {Sounds::BOXFALL, "BoxFall", false, false, false},
+        {Sounds::Notification, "Notification", false, false, false},
+        {Sounds::BUGAL, "Bugle", false, false, false},
+        {Sounds::FIREWORK, "Firework", true, true, false},
+        {Sounds::GEARSHIFT, "GearShift", false, false, false},
+        {Sounds::COLLECTIBLE, "Collectible", false, false, false},
+        {Sounds::SEASOUNDEFFECT, "Sea", true, false, false},
+        {Sounds::BEEPSOUND, "Beep", false, false, false},
+    };
+    ASSERT_EQ(std::size(rows), platform::EnumNames<Sounds>::Get().size()) << "one row per id";
+
+    std::vector<platform::AudioSource*> sources = {manager->captainsVoice.get(),
+                                                   manager->OtherSoundSrc.get()};
+    for (const Row& row : rows) {
+        sources.push_back(manager->SourceOf(row.sound)->get());
+    }
+    auto reset = [&] {
+        for (platform::AudioSource* s : sources) {
+            s->Stop();
+            s->mute = false;
         }
-        auto sound = static_cast<Sounds>(id);
-        manager->muteSound(sound);
-        manager->PlayOneShot(sound);
+        Plays();
+    };
+
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        ASSERT_EQ(static_cast<size_t>(row.sound), i) << "rows in id order";
+        const std::string id = "id " + std::to_string(i) + " (" + platform::EnumNames<Sounds>::Get()[i] + ")";
+        platform::AudioSource* own = manager->SourceOf(row.sound)->get();
+
+        reset();
+        manager->PlayOneShot(row.sound);
         auto plays = Plays();
-        ASSERT_EQ(plays.size(), 1u) << "id " << id;
-        EXPECT_TRUE(plays[0].label.oneShot) << "id " << id;
-        bool heard = !plays[0].params.mute;
-        bool expected = unmuteFirst.count(id) || !muteable.count(id);
-        EXPECT_EQ(heard, expected) << "id " << id << ": expected " << (expected ? "heard" : "muted");
-        manager->SourceOf(sound)->get()->mute = false;
+        ASSERT_EQ(plays.size(), 1u) << id << ": played unmuted";
+        EXPECT_EQ(plays[0].label.clip, row.clip) << id;
+        EXPECT_EQ(plays[0].label.oneShot, !row.loop)
+            << id << ": expected " << (row.loop ? "a loop" : "a one shot");
+        EXPECT_FALSE(plays[0].params.mute) << id << ": expected heard when not muted";
+
+        reset();
+        manager->muteSound(row.sound);
+        EXPECT_EQ(own->mute, row.muteable)
+            << id << ": expected muteSound to " << (row.muteable ? "mute" : "leave alone") << " its source";
+        for (platform::AudioSource* other : sources) {
+            if (other != own) {
+                EXPECT_FALSE(other->mute) << id << ": muteSound reached " << other->gameObject().name();
+            }
+        }
+
+        manager->PlayOneShot(row.sound);
+        plays = Plays();
+        ASSERT_EQ(plays.size(), 1u) << id << ": played after muteSound";
+        const bool heard = !row.muteable || row.unmutesOnPlay;
+        EXPECT_EQ(!plays[0].params.mute, heard)
+            << id << ": after muteSound expected " << (heard ? "heard" : "muted") << ", got the opposite";
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
+#include "scenario/LevelRun.h"
 #include "support/TempContent.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,40 @@ TEST(CompleteScreen, StarsComeOneByOneAndTheBalanceIsPaidWhenTheCountStarts) {
     }
 }
 
+// The routine reads the coins at each step: coins taken before the second star is shown can
+// still earn the third (then shown at 2.5 s), coins taken later or after a one-star decision
+// earn nothing more.
+TEST(CompleteScreen, CoinsTakenWhileTheStarsComeCountOnlyUntilTheirStep) {
+    struct Case {
+        int coins, laterCoins;
+        double takenAt;
+        std::vector<double> starTimes;
+        double countStart;
+    } cases[] = {{150, 250, 1.2, {1, 1.5, 2.5}, 3.5}, {150, 250, 1.7, {1, 1.5}, 2.5}, {50, 250, 1.2, {1}, 2}};
+    for (const Case& c : cases) {
+        CompleteScreen level(c.coins, 40);
+        level.Open();
+        level.RunTo(c.takenAt);
+        level.hud->coins = c.laterCoins;
+        for (double t : {1.45, 1.55, 1.95, 2.05, 2.45, 2.55, 2.95, 3.05, 3.45, 3.55, 4.0}) {
+            if (t < c.takenAt) {
+                continue;
+            }
+            level.RunTo(t);
+            int expectedStars = 0;
+            for (double at : c.starTimes) {
+                expectedStars += at <= t ? 1 : 0;
+            }
+            const std::string when = std::to_string(c.coins) + " coins, " + std::to_string(c.laterCoins) +
+                                     " from " + std::to_string(c.takenAt) + " s, at " + std::to_string(t) +
+                                     " s";
+            EXPECT_EQ(level.StarsShown(), expectedStars) << when;
+            EXPECT_EQ(level.TextOf("Score").empty(), t < c.countStart)
+                << when << ": expected the count from " << c.countStart << " s";
+        }
+    }
+}
+
 // 300 coins: the score count runs from 3 to 5 s, the total count from 5 to 7 s, then the
 // buttons pop in; every value shown is a whole number and each count ends on its exact total.
 TEST(CompleteScreen, CountsRunInWholeNumbersOneAfterTheOtherAndEndOnTheirTotals) {
@@ -292,6 +327,33 @@ TEST(CompleteScreen, ZeroCoinsCountStraightOnToTheBonus) {
     level.RunTo(6.5);
     EXPECT_EQ(level.TextOf("Total"), "50") << "no later total count starts over";
     EXPECT_EQ(level.Balance(), kStartBalance + 50);
+}
+
+// The game's own screen in a shipped level (Level2: no tutorial to slow the clock), switched on
+// as the HUD switches it on after parking, with the coins of one, two and three medals and one
+// short of each step. The stars counted are the ones the player can see.
+TEST(CompleteScreen, TheShippedScreenShowsTheStarsTheCoinsEarn) {
+    struct Case {
+        int coins, stars;
+    } cases[] = {{100, 1}, {199, 2}, {200, 2}, {300, 3}};
+    for (Case c : cases) {
+        scenario::LevelRun run(2);
+        ASSERT_TRUE(run.started());
+        run.hud().coins = c.coins;
+        platform::GameObject* screenObject = run.hud().levelCompleteScreen.get();
+        ASSERT_NE(screenObject, nullptr);
+        screenObject->SetActive(true);
+        run.Frames(1);
+        auto* screen = levelCompleteScript::instance.get();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(&screen->gameObject(), screenObject);
+        run.RunUntil([] { return false; }, 3.2); // past the last star of three
+        int shown = 0;
+        for (const auto& star : screen->stars) {
+            shown += star && star->activeInHierarchy() ? 1 : 0;
+        }
+        EXPECT_EQ(shown, c.stars) << c.coins << " coins: expected " << c.stars << " stars, got " << shown;
+    }
 }
 
 TEST(CompleteScreen, CompletingALevelOpensTheNextUpToLevelNine) {

@@ -470,12 +470,63 @@ TEST(BoatTriggers, DelayedCallsLandOnTime) {
             platform::Time::SetTimeScale(0.5f);
         }
         if (std::string(c.trigger) == "StartAnimation") {
-            EXPECT_TRUE(game::BridgeAnimation::is_animating) << "the bridge swings at once";
+            EXPECT_TRUE(game::BridgeAnimation::is_animating) << "the bridge's flag is raised at once";
         }
         level.RunUntil(fired + c.after - 0.05, 0.02);
         EXPECT_FALSE(c.done(level)) << "too early";
         level.RunUntil(fired + c.after + 0.05, 0.02);
         EXPECT_TRUE(c.done(level)) << c.after << " s after the trigger";
+    }
+}
+
+// The two leaves of a swing bridge as the level's bridge has them: kinematic bodies turning in
+// opposite senses at 16 degrees a second, well clear of the ship. The ship's "StartAnimation"
+// trigger swings them open for five seconds, and they stay where they stop.
+TEST(BoatTriggers, StartAnimationSwingsTheBridgeOpenForFiveSeconds) {
+    LevelScene level;
+    Start(level);
+    auto leaf = [&](const char* name, float x, bool negative) {
+        GameObject* o = level.Make(name);
+        o->transform().SetPosition({x, 0, 30});
+        auto* body = o->AddComponent<platform::Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        o->AddComponent<platform::BoxCollider>()->size = {15, 3, 8};
+        auto* bridge = o->AddComponent<game::BridgeAnimation>();
+        bridge->rotation_factor = 16;
+        bridge->is_negative = negative;
+        return o;
+    };
+    GameObject* west = leaf("BridgeLeafWest", -15, true);
+    GameObject* east = leaf("BridgeLeafEast", 15, false);
+    auto roll = [](GameObject* o) {
+        const float z = o->transform().localEulerAngles().z;
+        return z > 180 ? z - 360 : z;
+    };
+    level.RunFor(1, 0.02);
+    ASSERT_EQ(roll(west), 0) << "the bridge waits for the ship";
+    ASSERT_EQ(roll(east), 0) << "the bridge waits for the ship";
+
+    TriggerAtShip(level, "StartAnimation");
+    level.Steps(1); // the overlap is found in this step's physics
+    const double fired = level.Now();
+    struct Moment {
+        double after;
+        float west; // the east leaf turns the other way
+        const char* what;
+    };
+    const Moment moments[] = {{0.5, 8, "swinging at once"},
+                              {2.5, 40, "still swinging"},
+                              {5.1, 80, "stopped five seconds on"},
+                              {8, 80, "where it stopped"}};
+    for (const Moment& m : moments) {
+        level.RunUntil(fired + m.after, 0.02);
+        EXPECT_NEAR(roll(west), m.west, 0.7f)
+            << m.what << ", " << m.after << " s after the trigger: expected the west leaf at " << m.west
+            << ", got " << roll(west);
+        EXPECT_NEAR(roll(east), -m.west, 0.7f)
+            << m.what << ", " << m.after << " s after the trigger: expected the east leaf at " << -m.west
+            << ", got " << roll(east);
     }
 }
 
