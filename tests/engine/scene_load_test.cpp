@@ -296,6 +296,8 @@ const std::vector<BadDocument>& BadDocuments() {
         {"ArrayTooLong", LongArray(kMaxJsonArray + 1),
          {"scenes/ArrayTooLong.json", "an array of more than 10000 elements",
           "/objects/1/children/0/components/0/crew/10000"}},
+        {"FileTooLarge", WithFresh(R"({"name": "Root"})") + std::string(Content::kMaxFileBytes, ' '),
+         {"scenes/FileTooLarge.json", "more than a content file may hold"}},
         // A count that sizes memory, far past what any system draws.
         {"ParticlesBeyondTheLimit", KidWith(R"("components": [{"type": "ParticleSystem", "maxParticles": 2147483647}])"),
          {"scenes/ParticlesBeyondTheLimit.json", "object \"Root/Kid\"", "ParticleSystem", "\"maxParticles\"",

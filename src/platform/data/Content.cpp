@@ -92,6 +92,13 @@ std::optional<std::string> Content::ReadText(const std::string& relativePath, st
         error = full.string() + ": cannot be read";
         return std::nullopt;
     }
+    // Content files are text of a few hundred kilobytes; anything this big is not one of them.
+    std::error_code sizeError;
+    if (const auto size = fs::file_size(full, sizeError); !sizeError && size > kMaxFileBytes) {
+        error = full.string() + ": " + std::to_string(size) + " bytes, more than a content file may hold (" +
+                std::to_string(kMaxFileBytes) + ")";
+        return std::nullopt;
+    }
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();

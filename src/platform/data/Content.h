@@ -6,6 +6,7 @@
 // marker file.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,7 +30,10 @@ public:
     bool Open(const std::string& directory);
     const std::string& Directory() const { return directory_; }
 
-    // Reads a file below the data folder; nullopt with `error` set when it cannot.
+    static constexpr uintmax_t kMaxFileBytes = 16u << 20;
+
+    // Reads a file below the data folder; nullopt with `error` set when it cannot (or when it
+    // is larger than kMaxFileBytes).
     std::optional<std::string> ReadText(const std::string& relativePath, std::string& error) const;
     // Parses a JSON file; syntax errors name the file, line and column.
     std::optional<Json> ReadJson(const std::string& relativePath, std::string& error) const;
