@@ -64,7 +64,7 @@ void LevelSelectionScript::Start() {
 
 void LevelSelectionScript::CheckForLevelUnlock() {
     for (int j = 0; j < kTabs; ++j) {
-        const bool unlocked = j < Prefs().GetInt(GameEnums::TotalLevelUnlocked, 0) + 1;
+        const bool unlocked = j <= Prefs().GetInt(GameEnums::TotalLevelUnlocked, 0);
         GameObject* locked = j < static_cast<int>(levelTab.size()) ? levelTab[j].get() : nullptr;
         GameObject* open = j < static_cast<int>(activeLevel.size()) ? activeLevel[j].get() : nullptr;
         if (!locked || !open) {

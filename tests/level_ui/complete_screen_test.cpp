@@ -20,6 +20,8 @@
 #include "support/TempContent.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,19 @@ TEST(CompleteScreen, RewardTriplesThePayoutAndHidesTheOffer) {
     EXPECT_EQ(level.TextOf("Total"), "1050");
     EXPECT_TRUE(level.ButtonsIn());
     EXPECT_EQ(level.Balance(), kStartBalance + 1050);
+}
+
+// A save may hold any balance (a damaged file, an old build); paying in must not wrap it round
+// to a debt.
+TEST(CompleteScreen, ABalanceAtTheTopOfTheRangeStaysThere) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    CompleteScreen level(300, 50);
+    level.engine.prefs().SetInt("TotalCoins", kTop - 100);
+    level.Open();
+    level.RunTo(7.7);
+    EXPECT_EQ(level.Balance(), kTop);
+    level.screen->Reward();
+    EXPECT_EQ(level.Balance(), kTop);
 }
 
 TEST(CompleteScreen, TheTripleButtonAsksForAVideoInsteadOfEarlierCodeActions) {

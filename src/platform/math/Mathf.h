@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform::Mathf {
 
@@ -14,6 +15,11 @@ inline constexpr float Epsilon = 1e-6f;
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+// An int from wider arithmetic, held at the ends of the int range: counters kept in saves
+// (coins, levels) may hold any value a damaged file gives them, and must not wrap round.
+inline int ClampToInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 // Exactly `b` at t >= 1, which a + (b - a) * 1 is not always.
 inline float Lerp(float a, float b, float t) { return t >= 1 ? b : (t <= 0 ? a : a + (b - a) * t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
