@@ -111,22 +111,28 @@ struct FieldTraits<std::string> {
 };
 
 namespace detail {
-// Reads a fixed-size array of numbers: vectors, colours.
+// The errors of ReadNumbers, out of line: the same text built in every vector and colour
+// reader would be inlined into each.
+std::string NumberCountError(const Json& j, size_t minCount, size_t maxCount);
+std::string NumberAtError(const Json& j, size_t index);
+std::string IntArgumentError(const Json& arg);
+std::string ElementError(size_t index, const std::string& error); // "[index]: error"
+
+// Reads a fixed-size array of numbers: vectors, colours. Nothing is stored unless every
+// element fits a float.
 template <size_t N>
 std::string ReadNumbers(const Json& j, float (&out)[N], size_t minCount) {
     if (!j.is_array() || j.size() < minCount || j.size() > N) {
-        return "expected an array of " + std::to_string(minCount == N ? N : minCount) +
-               (minCount == N ? "" : "-" + std::to_string(N)) + " numbers, got " + DescribeJson(j);
+        return NumberCountError(j, minCount, N);
+    }
+    float read[N];
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!FieldTraits<float>::FromJson(read[i], j[i], nullptr).empty()) {
+            return NumberAtError(j, i);
+        }
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            return "expected a number at [" + std::to_string(i) + "], got " + DescribeJson(j[i]);
-        }
-        const float value = static_cast<float>(j[i].get<double>());
-        if (!std::isfinite(value)) {
-            return "expected a finite number at [" + std::to_string(i) + "], got " + DescribeJson(j[i]);
-        }
-        out[i] = value;
+        out[i] = read[i];
     }
     return "";
 }
@@ -247,7 +253,7 @@ struct FieldTraits<std::vector<T>> {
         for (size_t i = 0; i < j.size(); ++i) {
             auto err = FieldTraits<T>::FromJson(fresh[i], j[i], ctx);
             if (!err.empty()) {
-                return "[" + std::to_string(i) + "]: " + err;
+                return detail::ElementError(i, err);
             }
         }
         v = std::move(fresh);

@@ -52,7 +52,7 @@ std::string ArgFromJson(A& out, const Json& arg) {
             // Truncated toward zero as a cast would, but only what an int can hold.
             const double v = std::trunc(arg.get<double>());
             if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())) {
-                return "expected a whole number an int can hold, got " + arg.dump();
+                return IntArgumentError(arg);
             }
             out = static_cast<int>(v);
             return "";

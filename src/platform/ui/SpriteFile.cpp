@@ -86,7 +86,7 @@ public:
             Vec2 p;
             std::string err = FieldTraits<Vec2>::FromJson(p, (*v)[i], nullptr);
             if (!err.empty()) {
-                Fail(key, "[" + std::to_string(i) + "]: " + err);
+                Fail(key, detail::ElementError(i, err));
                 return;
             }
             out.push_back(p);
