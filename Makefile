@@ -30,10 +30,13 @@ test: setup
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 
+# Extra ctest arguments for make asan, e.g. ASAN_CTEST_ARGS="-E LevelVoyage" (what CI leaves out).
+ASAN_CTEST_ARGS ?=
+
 asan: setup
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) $(ASAN_CTEST_ARGS)
 
 # The sanitized tree of make asan also holds the fuzz targets.
 fuzz-build: setup
