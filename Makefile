@@ -2,11 +2,16 @@
 # make test: set up, build (debug) and run every test headless.
 # make web: the browser build in build/web/site; make serve: serves it on http://localhost:8080/.
 # make web-test: plays the browser build in Chromium by touch (Playwright).
+# make asan: the tests under address and undefined-behaviour sanitizers (clang).
+# make fuzz: each fuzz target for FUZZ_SECONDS on its corpus; make fuzz-ci: a short run of each.
 JOBS ?= $(shell nproc)
 # Extra arguments for the game, e.g. make run ARGS="--scene Showcase --windowed"
 ARGS ?=
 
-.PHONY: all setup build run test asan bench clean web-setup web serve web-test
+# Seconds per fuzz target for make fuzz.
+FUZZ_SECONDS ?= 60
+
+.PHONY: all setup build run test asan fuzz-build fuzz fuzz-ci bench clean web-setup web serve web-test
 
 all: build
 
@@ -25,10 +30,24 @@ test: setup
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 
+# Extra ctest arguments for make asan, e.g. ASAN_CTEST_ARGS="-E LevelVoyage" (what CI leaves out).
+ASAN_CTEST_ARGS ?=
+
 asan: setup
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) $(ASAN_CTEST_ARGS)
+
+# The sanitized tree of make asan also holds the fuzz targets.
+fuzz-build: setup
+	cmake --preset asan
+	cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run $(FUZZ_SECONDS)
+
+fuzz-ci: fuzz-build
+	fuzz/run 12
 
 bench: build
 	build/release/tideway_bench

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using nlohmann::json;
@@ -19,7 +21,9 @@ json Key(float time, json value) {
     return {{"time", time}, {"value", value}};
 }
 
-json Track(const std::string& target, const std::string& property, json keys,
+// Keys as a list, so that a track of one key is still an array under every compiler ({key}
+// alone would copy the key where a json is wanted).
+json Track(const std::string& target, const std::string& property, std::vector<json> keys,
            const std::string& ease = "linear") {
     return {{"target", target}, {"property", property}, {"ease", ease}, {"keys", keys}};
 }

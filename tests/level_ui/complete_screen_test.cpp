@@ -63,7 +63,7 @@ json LevelScene() {
                           {"levelUpPopUp", "LevelComplete/Panel"},
                           {"x3Button", p + "X3"}}},
                         false);
-    screen["children"] = {panel};
+    screen["children"] = json::array({panel});
 
     json sounds = Child("SoundManager", {{{"type", "SoundManager"},
                                           {"LevelCompleteSound", "SoundManager/Complete"},

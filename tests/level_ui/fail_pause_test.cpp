@@ -48,7 +48,7 @@ json LevelScene() {
     json panel = Child("Panel");
     panel["children"] = {Shown(Child("Reason", {{{"type", "Text"}}})), Child("RETRY"), Child("HOME"),
                          Shown(Child("NEXT"))};
-    failed["children"] = {panel};
+    failed["children"] = json::array({panel});
 
     json pause = Shown(Child("PausePanel",
                              {{{"type", "Pause"},
@@ -59,12 +59,12 @@ json LevelScene() {
                              false));
     json menu = Child("Menu");
     menu["children"] = {Child("Exit"), Child("Retry"), Child("Resume")};
-    pause["children"] = {menu};
+    pause["children"] = json::array({menu});
 
     json sounds =
         Shown(Child("SoundManager", {{{"type", "SoundManager"}, {"LevelFailSound", "SoundManager/Fail"}}}));
-    sounds["children"] = {
-        Child("Fail", {{{"type", "AudioSource"}, {"clip", "TestLevelFail"}, {"playOnAwake", false}}})};
+    sounds["children"] = json::array(
+        {Child("Fail", {{{"type", "AudioSource"}, {"clip", "TestLevelFail"}, {"playOnAwake", false}}})});
 
     json levers = Shown(Child("Levers"));
     levers["children"] = {Child("Main", {{{"type", "Scrollbar"}, {"value", 1}},

@@ -224,7 +224,7 @@ TEST_F(RadarScene, CollectedStarsLeaveBothListsInTheirFrameAndTheRestStayPaired)
 }
 
 TEST_F(RadarScene, ALevelWithoutTrackedObjectsHasAnEmptyRadar) {
-    Load({RadarJson({0, 320, 0})});
+    Load(json::array({RadarJson({0, 320, 0})}));
     engine.Frame(1.0 / 60);
     EXPECT_TRUE(radar->radarObjects.empty());
     EXPECT_TRUE(radar->borderObjects.empty());

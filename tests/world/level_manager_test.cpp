@@ -49,7 +49,7 @@ struct StormTimeline {
 };
 
 TEST(LevelManagerStorm, WaveScaleFollowsTheTideTweens) {
-    const double frame = 1.0 / 60;
+    constexpr double frame = 1.0 / 60;
     const std::vector<StormTimeline> timelines = {
         {"TideOn rises linearly from 1 to 5 over 5 s",
          {{0, "StormTideOn", 1}, {frame, nullptr, 1 + 4 * frame / 5}, {1.25, nullptr, 2}, {2.5, nullptr, 3},

@@ -31,7 +31,7 @@ protected:
 TEST_F(SetPieceRopeJar, SwingsBetweenMinusAndPlusEightyASecondALegWithTheDefaults) {
     Json jar = Plain("Jar", {0, 5, 0});
     jar["components"] = {{{"type", "RopeJarAnimScript"}, {"axis", "z"}}};
-    Load({jar});
+    Load(Json::array({jar}));
     auto angle = [this] { return Folded(Euler("Jar").z); };
     ExpectTimeline({{0.5, -40}, {1.0, -80}, {1.5, 0}, {2.0, 80}, {2.5, 0}, {3.0, -80}, {4.0, 80}, {6.0, 80}},
                    angle, 1.5f, "the swing's angle");
@@ -46,7 +46,7 @@ TEST_F(SetPieceRopeJar, BobRestsAtMoveFromForOneLegBeforeHeadingForMoveTo) {
                           {"movefrom", 2},
                           {"moveto", 5},
                           {"movetime", 1}}};
-    Load({jar});
+    Load(Json::array({jar}));
     auto height = [this] { return Position("Jar").y; };
     ExpectTimeline(
         {{1.0, 2}, {1.5, 2}, {2.0, 2}, {2.5, 3.5}, {3.0, 5}, {3.5, 3.5}, {4.0, 2}, {5.0, 5}, {6.0, 2}},
@@ -58,7 +58,7 @@ TEST_F(SetPieceRopeJar, BobRestsAtMoveFromForOneLegBeforeHeadingForMoveTo) {
 TEST_F(SetPieceRopeJar, AnAxisThatIsNoAxisIsLoggedAndNothingMoves) {
     Json jar = Plain("Jar", {0, 5, 0});
     jar["components"] = {{{"type", "RopeJarAnimScript"}, {"axis", "sideways"}}};
-    Load({jar});
+    Load(Json::array({jar}));
     const std::string problems = enginetest::TakeProblemsText();
     EXPECT_NE(problems.find("sideways"), std::string::npos)
         << "expected a warning naming the axis, got: " << problems;
