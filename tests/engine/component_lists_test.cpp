@@ -233,4 +233,43 @@ TEST(ComponentListHooks, UpdateOrderFollowsTheSceneNotTheOrderComponentsStarted)
     ListProbe::updates = nullptr;
 }
 
+// Which classes get which hooks is worked out from the class when it is registered; a hook
+// overridden anywhere between Component and the class, or out of reach, must still be called.
+std::vector<std::string>* hookCalls = nullptr;
+class HookMiddle : public Behaviour {
+public:
+    void Update() override { hookCalls->push_back(Type().name + ".Update"); }
+};
+class HookInherits : public HookMiddle {};
+class HookPrivate : public Behaviour {
+    void FixedUpdate() override { hookCalls->push_back("HookPrivate.FixedUpdate"); }
+    void LateUpdate() override { hookCalls->push_back("HookPrivate.LateUpdate"); }
+};
+class HookAddsLate : public HookMiddle {
+public:
+    void LateUpdate() override { hookCalls->push_back("HookAddsLate.LateUpdate"); }
+};
+
+TEST(ComponentListHooks, InheritedAndPrivateOverridesAreCalled) {
+    std::vector<std::string> calls;
+    hookCalls = &calls;
+    TypeRegistry::Global().Register<HookInherits>("HookInherits");
+    TypeRegistry::Global().Register<HookPrivate>("HookPrivate");
+    TypeRegistry::Global().Register<HookAddsLate>("HookAddsLate");
+    Engine engine;
+    engine.time().fixedDeltaTime = 1.0f / 60; // one physics step a frame
+    GameObject* o = Make("Hooks");
+    o->AddComponent<HookInherits>();
+    o->AddComponent<HookPrivate>();
+    o->AddComponent<HookAddsLate>();
+    engine.Frame(kFrame60);
+    calls.clear();
+    engine.Frame(kFrame60);
+    const std::vector<std::string> expected = {"HookPrivate.FixedUpdate", "HookInherits.Update",
+                                               "HookAddsLate.Update", "HookPrivate.LateUpdate",
+                                               "HookAddsLate.LateUpdate"};
+    EXPECT_EQ(calls, expected) << "expected " << Join(expected) << " got " << Join(calls);
+    hookCalls = nullptr;
+}
+
 } // namespace
