@@ -37,7 +37,9 @@ World::World() : lists_(std::make_unique<ComponentLists>()) {
 }
 
 World::~World() {
-    // Owned objects go without hooks: the world is being torn down, not the scene.
+    // Owned objects go without hooks: the world is being torn down, not the scene. A lookup from
+    // a destructor finds nothing rather than what is being freed.
+    lists_ = std::make_unique<ComponentLists>();
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
             c->removed_ = true;
