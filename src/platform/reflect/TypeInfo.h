@@ -18,6 +18,9 @@ namespace platform {
 
 class Component;
 
+// Per-frame hooks of a component class, as bits of TypeInfo::frameHooks.
+enum FrameHook : unsigned { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
@@ -59,6 +62,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<StaticFieldInfo> statics;
+    // Which per-frame hooks (FrameHook bits) the class overrides; the world calls only those.
+    // Types made without TypeRegistry::Register keep all bits, which is always safe.
+    unsigned frameHooks = ~0u;
 
     const FieldInfo* FindField(const std::string& n) const;
     const MethodInfo* FindMethod(const std::string& n) const;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,7 @@ public:
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info->create = [] { return std::unique_ptr<Component>(new T()); };
         }
+        info->frameHooks = FrameHooksOf<T>();
         Registrar<T> r(*info);
         if constexpr (HasReflect<T>::value) {
             T::Reflect(r);
@@ -50,6 +52,29 @@ public:
     const StaticFieldInfo* FindStatic(const std::string& qualified) const;
 
 private:
+    // A class that does not declare a hook (nor any base between it and Component) names
+    // Component's own, empty one. An override that cannot be named from here counts as one.
+    template <class M>
+    static constexpr bool IsComponentHook = std::is_same_v<M, void (Component::*)()>;
+    template <class T, class = void>
+    struct KeepsFixedUpdate : std::false_type {};
+    template <class T>
+    struct KeepsFixedUpdate<T, std::enable_if_t<IsComponentHook<decltype(&T::FixedUpdate)>>> : std::true_type {};
+    template <class T, class = void>
+    struct KeepsUpdate : std::false_type {};
+    template <class T>
+    struct KeepsUpdate<T, std::enable_if_t<IsComponentHook<decltype(&T::Update)>>> : std::true_type {};
+    template <class T, class = void>
+    struct KeepsLateUpdate : std::false_type {};
+    template <class T>
+    struct KeepsLateUpdate<T, std::enable_if_t<IsComponentHook<decltype(&T::LateUpdate)>>> : std::true_type {};
+    template <class T>
+    static constexpr unsigned FrameHooksOf() {
+        return (KeepsFixedUpdate<T>::value ? 0u : unsigned(kFixedUpdateHook)) |
+               (KeepsUpdate<T>::value ? 0u : unsigned(kUpdateHook)) |
+               (KeepsLateUpdate<T>::value ? 0u : unsigned(kLateUpdateHook));
+    }
+
     template <class T, class = void>
     struct HasReflect : std::false_type {};
     template <class T>

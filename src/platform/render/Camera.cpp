@@ -30,11 +30,10 @@ Camera* Camera::main() {
     if (!e) {
         return nullptr;
     }
-    for (GameObject* o : e->world().FindAllWithTag("MainCamera")) {
-        for (Camera* c : o->GetComponents<Camera>()) {
-            if (c->isActiveAndEnabled()) {
-                return c;
-            }
+    // Cameras come in scene order, so this is the first tagged object's first enabled camera.
+    for (Camera* c : e->world().FindObjectsOfType<Camera>()) {
+        if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) {
+            return c;
         }
     }
     return nullptr;

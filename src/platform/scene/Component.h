@@ -6,6 +6,7 @@
 // step), Update, LateUpdate; OnDisable when disabled or deactivated; OnDestroy on removal.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/reflect/Json.h"
@@ -71,6 +72,7 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    friend class ComponentLists;
 
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -80,6 +82,8 @@ private:
     bool started_ = false;
     bool enabledHookCalled_ = false; // OnEnable delivered and not yet matched by OnDisable
     bool removed_ = false;
+    bool startQueued_ = false; // waiting in the world's list of components due to Start
+    uint64_t order_ = 0;       // when it was attached: its place among its object's components
 };
 
 } // namespace platform

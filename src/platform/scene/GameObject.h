@@ -112,6 +112,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
+    friend class ComponentLists;
     GameObject() = default;
 
     template <class T>
@@ -138,6 +139,7 @@ private:
     bool survivesLoad_ = false;
     bool inScene_ = false; // committed to the scene (false while a load is being built)
     Handle handle_;
+    uint64_t order_ = 0; // when it was made: its place in the scene's order
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/ComponentLists.h"
 
 namespace platform {
 namespace {
@@ -30,13 +31,15 @@ std::vector<GameObject*> ChildObjects(const GameObject& o) {
 
 } // namespace
 
-World::World() {
+World::World() : lists_(std::make_unique<ComponentLists>()) {
     objectSlots_.resize(1);    // index 0 stays empty so that a zero handle means none
     componentSlots_.resize(1);
 }
 
 World::~World() {
-    // Owned objects go without hooks: the world is being torn down, not the scene.
+    // Owned objects go without hooks: the world is being torn down, not the scene. A lookup from
+    // a destructor finds nothing rather than what is being freed.
+    lists_ = std::make_unique<ComponentLists>();
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
             c->removed_ = true;
@@ -104,6 +107,7 @@ GameObject* World::CreateDetached(const std::string& name, bool asTemplate) {
     o->world_ = this;
     o->name_ = name;
     o->template_ = asTemplate;
+    o->order_ = nextOrder_++;
     o->handle_ = AllocateObjectSlot(o);
     auto transform = std::unique_ptr<Component>(new Transform());
     o->transform_ = static_cast<Transform*>(Attach(*o, std::move(transform), TransformType()));
@@ -116,7 +120,11 @@ Component* World::Attach(GameObject& object, std::unique_ptr<Component> componen
     c->owner_ = &object;
     c->type_ = &type;
     c->handle_ = AllocateComponentSlot(c);
+    c->order_ = nextOrder_++;
     object.components_.push_back(std::move(component));
+    if (object.inScene_ && !object.removed_) {
+        lists_->Add(*c);
+    }
     return c;
 }
 
@@ -145,7 +153,14 @@ Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
 void World::Commit(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> order;
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
-        o.inScene_ = true;
+        if (!o.inScene_) {
+            o.inScene_ = true;
+            for (const auto& c : o.components_) {
+                if (!c->removed_) {
+                    lists_->Add(*c);
+                }
+            }
+        }
         order.push_back(&o);
         for (GameObject* child : ChildObjects(o)) {
             mark(*child);
@@ -293,6 +308,7 @@ void World::RemoveTree(GameObject& object, bool hooks) {
             c.removed_ = true;
             ReleaseComponentSlot(c);
         }
+        lists_->NoteRemoval();
         if (onRemoved) {
             onRemoved(o);
         }
@@ -331,6 +347,7 @@ void World::DestroyNow(Component& component) {
         component.OnDestroy();
     }
     component.removed_ = true;
+    lists_->NoteRemoval();
     ReleaseComponentSlot(component);
     auto& list = o.components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -385,6 +402,7 @@ void World::FlushRemovals() {
             }
         }
     }
+    lists_->Compact(); // before the removed are freed
     if (removedSinceFlush_) {
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->removed_; }),
                        objects_.end());
@@ -405,6 +423,9 @@ void World::ActivateComponent(Component& c) {
     }
     if (c.enabled_ && !c.enabledHookCalled_ && !c.removed_ && c.owner_->activeInHierarchy_) {
         c.enabledHookCalled_ = true;
+        if (!c.started_) {
+            lists_->QueueStart(c);
+        }
         c.OnEnable();
     }
 }
@@ -574,21 +595,18 @@ std::string World::PathOf(const GameObject& object) {
 
 // --- frame hooks ---------------------------------------------------------------------
 
+const std::vector<Component*>& World::MembersOf(const TypeQuery& query) const { return lists_->Members(query); }
+
 template <class Fn>
-void World::ForEachStartedComponent(Fn&& fn) {
-    // Objects made during the pass wait for the next frame (their Start comes first).
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count && i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->activeInHierarchy_ || o->removed_) {
-            continue;
-        }
-        const size_t n = o->components_.size();
-        for (size_t k = 0; k < n && k < o->components_.size(); ++k) {
-            Component& c = *o->components_[k];
-            if (c.started_ && c.enabledHookCalled_ && !c.removed_ && o->activeInHierarchy_) {
-                fn(c);
-            }
+void World::ForEachStartedComponent(unsigned hook, Fn&& fn) {
+    // Components started during the pass are not in the list yet (Start runs before the
+    // passes); removed ones stay in it, marked, until the end of the frame.
+    const std::vector<Component*>& list = lists_->WithHook(hook);
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        Component& c = *list[i];
+        if (c.started_ && c.enabledHookCalled_ && !c.removed_ && c.owner_->activeInHierarchy_) {
+            fn(c);
         }
     }
 }
@@ -597,33 +615,39 @@ void World::RunStart() {
     // Only what was enabled when the pass began: a component added or enabled by a Start starts
     // in the next frame, wherever it sits in the order.
     std::vector<Handle> due;
-    for (const auto& o : objects_) {
-        if (!o->activeInHierarchy_ || o->removed_) {
+    for (Component* c : lists_->TakeQueuedStarts()) {
+        if (c->started_ || c->removed_ || !c->enabledHookCalled_) {
+            continue; // disabled since: its next OnEnable queues it again
+        }
+        if (!c->owner_->activeInHierarchy_) {
+            lists_->QueueStart(*c); // due once its object is active again
             continue;
         }
-        for (const auto& c : o->components_) {
-            if (!c->started_ && c->enabledHookCalled_ && !c->removed_) {
-                due.push_back(c->handle_);
-            }
-        }
+        due.push_back(c->handle_);
     }
     for (Handle h : due) {
         Component* c = ResolveComponent(h);
-        if (c && !c->started_ && c->enabledHookCalled_ && !c->removed_ && c->owner_->activeInHierarchy_) {
-            c->started_ = true;
-            c->Start();
+        if (!c || c->started_ || c->removed_ || !c->enabledHookCalled_) {
+            continue;
         }
+        if (!c->owner_->activeInHierarchy_) {
+            lists_->QueueStart(*c);
+            continue;
+        }
+        c->started_ = true;
+        lists_->AddStarted(*c);
+        c->Start();
     }
 }
 
 void World::RunFixedUpdate() {
-    ForEachStartedComponent([](Component& c) { c.FixedUpdate(); });
+    ForEachStartedComponent(kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
 }
 void World::RunUpdate() {
-    ForEachStartedComponent([](Component& c) { c.Update(); });
+    ForEachStartedComponent(kUpdateHook, [](Component& c) { c.Update(); });
 }
 void World::RunLateUpdate() {
-    ForEachStartedComponent([](Component& c) { c.LateUpdate(); });
+    ForEachStartedComponent(kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
 }
 
 } // namespace platform

@@ -6,16 +6,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Handle.h"
+#include "platform/scene/TypeQuery.h"
 
 namespace platform {
 
 struct TypeInfo;
+class ComponentLists;
 
 class World {
 public:
@@ -72,25 +75,27 @@ public:
     std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
     std::vector<GameObject*> Roots() const;                      // scene roots, inactive included
     std::vector<GameObject*> SceneObjects() const;               // all scene objects, creation order
+    // Components of a class (or of its subclasses) in scene order, from lists the world keeps
+    // up to date: the cost is the number of such components, not the size of the scene.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        static_assert(std::is_base_of_v<Component, T>, "FindObjectsOfType looks up components");
+        const std::vector<Component*>& members = MembersOf(TypeQuery::Of<T>());
         std::vector<T*> out;
-        for (const auto& o : objects_) {
-            if (!o->removed_ && o->inScene_ && (includeInactive || o->activeInHierarchy_)) {
-                for (T* c : o->GetComponents<T>()) {
-                    out.push_back(c);
-                }
+        out.reserve(members.size());
+        for (Component* c : members) {
+            if (!c->removed_ && (includeInactive || c->owner_->activeInHierarchy_)) {
+                out.push_back(static_cast<T*>(c));
             }
         }
         return out;
     }
     template <class T>
     T* FindObjectOfType() const {
-        for (const auto& o : objects_) {
-            if (!o->removed_ && o->inScene_ && o->activeInHierarchy_) {
-                if (T* c = o->GetComponent<T>()) {
-                    return c;
-                }
+        static_assert(std::is_base_of_v<Component, T>, "FindObjectOfType looks up components");
+        for (Component* c : MembersOf(TypeQuery::Of<T>())) {
+            if (!c->removed_ && c->owner_->activeInHierarchy_) {
+                return static_cast<T*>(c);
             }
         }
         return nullptr;
@@ -131,7 +136,8 @@ private:
     void RemoveTree(GameObject& object, bool hooks);
     GameObject* CloneTree(const GameObject& src, CloneMap& map, bool asTemplate);
     template <class Fn>
-    void ForEachStartedComponent(Fn&& fn);
+    void ForEachStartedComponent(unsigned hook, Fn&& fn);
+    const std::vector<Component*>& MembersOf(const TypeQuery& query) const;
 
     std::vector<ObjectSlot> objectSlots_;
     std::vector<ComponentSlot> componentSlots_;
@@ -141,6 +147,8 @@ private:
     std::vector<Handle> pendingRemovals_;
     std::vector<Handle> pendingComponentRemovals_;
     bool removedSinceFlush_ = false;
+    uint64_t nextOrder_ = 0;
+    std::unique_ptr<ComponentLists> lists_; // kept up to date by everything that adds or removes
 };
 
 } // namespace platform
