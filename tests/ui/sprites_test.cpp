@@ -160,6 +160,29 @@ TEST(UiSprites, ABadShapeIsLeftOutAndItsSpriteStillLoads) {
     TakeProblems();
 }
 
+// Many large sprites would make the atlas grow past what a GPU takes, and painting them all
+// would take gigabytes: the ones that do not fit are left out, unpainted, and named.
+TEST(UiSprites, SpritesBeyondTheAtlasAreLeftOutAndNamed) {
+    platform::Json sprites = platform::Json::object();
+    for (int i = 0; i < 40; ++i) {
+        sprites["Big" + std::to_string(i)] =
+            platform::Json::parse(R"({"size": [1000, 1000], "shapes": [{"type": "rect", "rect": [0, 0, 1000, 1000]}]})");
+    }
+    sprites["Wide"] = platform::Json::parse(R"({"size": [1024, 8], "shapes": [{"type": "rect", "rect": [0, 0, 1024, 8]}]})");
+    sprites["Small"] = platform::Json::parse(R"({"size": [8, 8], "shapes": [{"type": "rect", "rect": [0, 0, 8, 8]}]})");
+    std::vector<std::string> errors;
+    TakeProblems();
+    EXPECT_FALSE(platform::LoadSpritesFromJson({{"sprites", sprites}}, "test sprites", &errors));
+    ASSERT_EQ(errors.size(), 37u) << "four 1000-pixel rows fit a 4096-pixel atlas, and the wide one is out";
+    EXPECT_NE(errors[0].find("no room left in the 1024 x 4096 atlas"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[36].find("\"Wide\": 1024 pixels wide, more than the atlas takes (1020)"), std::string::npos)
+        << errors[36];
+    auto small = AssetRegistry<Sprite>::Global().Find("Small");
+    ASSERT_NE(small, nullptr) << "a sprite that fits still loads";
+    EXPECT_EQ(At(*small, 4, 4).a, 255);
+    TakeProblems();
+}
+
 TEST(UiSprites, AMissingFileIsReported) {
     testing_support::TempContent dir;
     dir.WriteProject();

@@ -14,6 +14,8 @@ namespace platform {
 namespace {
 
 constexpr int kAtlasWidth = 1024;
+// The tallest texture every phone's GPU takes; sprites that do not fit are left out, named.
+constexpr int kMaxAtlasHeight = 4096;
 // Room around each sprite for its edge pixels to be repeated into, so filtering at the edge
 // of a sprite never reaches its neighbour.
 constexpr int kPad = 2;
@@ -52,36 +54,49 @@ bool LoadSpritesFromJson(const Json& document, const std::string& label,
     std::vector<std::string> errors;
     std::vector<SpriteDefinition> defs = ParseSpriteFile(document, label, errors);
 
-    std::vector<Painted> painted;
-    painted.reserve(defs.size());
-    for (const SpriteDefinition& def : defs) {
-        VectorRaster raster(def.width, def.height);
-        for (const VectorShape& shape : def.shapes) {
-            raster.Draw(shape);
-        }
-        painted.push_back({&def, raster.ToRgba()});
-    }
-
+    // Placed before anything is painted, so that sprites with no room cost nothing.
     // Shelves, tallest first: few sprites of a handful of sizes pack well enough this way.
-    std::vector<Painted*> order;
-    for (Painted& p : painted) {
-        order.push_back(&p);
+    std::vector<Painted> placed;
+    std::vector<const SpriteDefinition*> order;
+    for (const SpriteDefinition& def : defs) {
+        order.push_back(&def);
     }
     std::stable_sort(order.begin(), order.end(),
-                     [](const Painted* a, const Painted* b) { return a->def->height > b->def->height; });
+                     [](const SpriteDefinition* a, const SpriteDefinition* b) { return a->height > b->height; });
     int x = 0, y = 0, shelf = 0;
-    for (Painted* p : order) {
-        int w = p->def->width + 2 * kPad, h = p->def->height + 2 * kPad;
+    for (const SpriteDefinition* def : order) {
+        int w = def->width + 2 * kPad, h = def->height + 2 * kPad;
         if (x + w > kAtlasWidth) {
             x = 0;
             y += shelf;
             shelf = 0;
         }
-        p->x = x;
-        p->y = y;
+        if (w > kAtlasWidth) {
+            // Its padded cell would run into the next row of the atlas (and past its end).
+            errors.push_back(label + ": sprite \"" + def->name + "\": " + std::to_string(def->width) +
+                             " pixels wide, more than the atlas takes (" + std::to_string(kAtlasWidth - 2 * kPad) +
+                             ")");
+            continue;
+        }
+        if (y + h > kMaxAtlasHeight) {
+            errors.push_back(label + ": sprite \"" + def->name + "\": no room left in the " +
+                             std::to_string(kAtlasWidth) + " x " + std::to_string(kMaxAtlasHeight) + " atlas");
+            continue;
+        }
+        placed.push_back({def, {}, x, y});
         x += w;
         shelf = std::max(shelf, h);
     }
+    // Painted in the file's order, as the sprites are registered.
+    std::stable_sort(placed.begin(), placed.end(), [](const Painted& a, const Painted& b) { return a.def < b.def; });
+    for (Painted& p : placed) {
+        VectorRaster raster(p.def->width, p.def->height);
+        for (const VectorShape& shape : p.def->shapes) {
+            raster.Draw(shape);
+        }
+        p.rgba = raster.ToRgba();
+    }
+    const std::vector<Painted>& painted = placed;
 
     auto atlas = std::make_shared<Texture2D>();
     atlas->width = kAtlasWidth;
