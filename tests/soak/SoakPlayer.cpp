@@ -423,7 +423,8 @@ private:
     void Sail() {
         auto* hud = game::IngameUiManager::instance.get();
         auto* wheel = platform::SteeringWheel::Current();
-        const bool ready = hud && hud->playerObj && !hud->isGameOver && hud->camCount == 0 && hud->MainViewScroll &&
+        const bool ready = hud && hud->playerObj && !hud->isGameOver && hud->camCount == 0 &&
+                           !run_->Active("HUD/PausePanel") && hud->MainViewScroll &&
                            hud->MainViewScroll->gameObject().activeInHierarchy() && wheel &&
                            wheel->gameObject().activeInHierarchy() && run_->engine().time().timeScale == 1 &&
                            run_->ButtonCalling("OnButtonClick", "stopBtn") && !scenario::RoutePoints(run_->engine()).empty();
