@@ -1,10 +1,14 @@
 // Faults the soak player turned up, each pinned in the shortest play that shows it.
 #include "level_ui/HelpManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
 #include "scenario/LevelRun.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,29 @@ TEST(SoakFindings, TutorialSkipClearsTheStepAndSetsTheGameGoing) {
     run.Frames(1);
     EXPECT_FLOAT_EQ(run.engine().time().timeScale, 1) << "expected SKIP to set the game going again";
     EXPECT_EQ(Problems(), "");
+}
+
+// The headless host records every sound event for whoever asks; a run that never asks (a
+// plain `--headless` run, a driver session that never sends "sounds") grew by every pitch
+// change of a ship's engine, some twenty a second, for as long as it ran.
+TEST(SoakFindings, AnUntakenSoundRecordStaysBoundedAndKeepsTheLatest) {
+    platform::RecordingBackend recording;
+    auto clip = platform::AudioClip::FromSamples("hum", 1000, 1, std::vector<int16_t>(1000));
+    platform::VoiceParams params;
+    params.loop = true;
+    recording.Advance(0, 0);
+    recording.Start(1, clip, {}, params);
+    constexpr int kChanges = 100000; // an engine's pitch through well over an hour of a level
+    for (int i = 1; i <= kChanges; ++i) {
+        params.pitch = 1 + float(i) * 1e-5f;
+        recording.Update(1, params);
+    }
+    const std::vector<platform::AudioEvent> events = recording.TakeEvents();
+    EXPECT_LE(events.size(), platform::RecordingBackend::kMaxKeptEvents)
+        << "expected the record bounded, got " << events.size() << " events";
+    ASSERT_FALSE(events.empty());
+    EXPECT_FLOAT_EQ(events.back().params.pitch, params.pitch) << "expected the latest change kept";
+    EXPECT_TRUE(recording.TakeEvents().empty());
 }
 
 } // namespace
