@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 #include <unistd.h>
 
 namespace soak {
@@ -53,10 +55,9 @@ std::string BadField(const platform::GameObject& o) {
     return "";
 }
 
-// Warnings that the player's own input explains. Each is a prefix of the logged text.
-const char* const kExplainedWarnings[] = {
-    "",
-};
+// Warnings that the player's own input explains, each a prefix of the logged text. None so far:
+// every warning that random play has raised was a fault, and was mended.
+const std::vector<std::string_view> kExplainedWarnings = {};
 
 } // namespace
 
@@ -75,13 +76,8 @@ bool ExplainedByInput(const platform::LogLine& line) {
     if (line.level != platform::LogLevel::Warning) {
         return false;
     }
-    for (const char* prefix : kExplainedWarnings) {
-        const std::string_view p(prefix);
-        if (!p.empty() && line.text.compare(0, p.size(), p) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(kExplainedWarnings.begin(), kExplainedWarnings.end(),
+                       [&](std::string_view p) { return line.text.compare(0, p.size(), p) == 0; });
 }
 
 int64_t ResidentBytes() {

@@ -36,11 +36,13 @@ struct ShortRun {
     double playedSeconds;
 };
 
-// A fresh install makes its way from the splash; a player with every level open reaches the
-// later levels through level selection.
+// Seeds whose first minute and a half leaves the front end for a level: a fresh install
+// makes its way from the splash, a player with every level open goes through level selection
+// and the loading screen.
 const ShortRun kShortRuns[] = {
-    {"fresh install", 11, -1, 60},
-    {"every level open", 12, 9, 60},
+    {"fresh install", 13, -1, 90},
+    {"fresh install, another game", 9, -1, 90},
+    {"every level open", 1, 9, 90},
 };
 
 TEST(Soak, ShortRandomPlayFindsNothingWrong) {
@@ -53,7 +55,7 @@ TEST(Soak, ShortRandomPlayFindsNothingWrong) {
         const SoakReport report = SoakPlayer(settings).Run();
         std::printf("%s", report.Summary().c_str());
         EXPECT_GE(report.playedSeconds, row.playedSeconds);
-        EXPECT_GT(report.scenes.size(), 1u) << "expected the player to leave the first scene\n" << report.Summary();
+        EXPECT_GT(report.scenes.size(), 2u) << "expected the player to get beyond the splash\n" << report.Summary();
         ExpectNoFindings(report);
     }
 }
