@@ -186,16 +186,18 @@ public:
         platform::SetLogEcho(settings_.echoLog);
         platform::TakeLoggedProblems();
         Launch();
-        if (settings_.levelsUnlocked >= 0) {
+        if (run_->started() && settings_.levelsUnlocked >= 0) {
             run_->engine().prefs().SetInt("TotalLevelUnlocked", settings_.levelsUnlocked);
         }
         double nextProgress = settings_.progressEvery;
-        while (tally_.played < settings_.playedSeconds) {
+        while (tally_.played < settings_.playedSeconds && run_->started()) {
             ++report_.steps;
             Step();
             Check();
             if (settings_.progressEvery > 0 && tally_.played >= nextProgress) {
-                nextProgress += settings_.progressEvery;
+                while (nextProgress <= tally_.played) {
+                    nextProgress += settings_.progressEvery;
+                }
                 std::printf("soak seed %llu: %.2f h played, %llu steps, in %s, %lld MiB, %zu findings\n",
                             static_cast<unsigned long long>(settings_.seed), tally_.played / 3600,
                             static_cast<unsigned long long>(report_.steps), run_->Scene().c_str(),
@@ -225,11 +227,14 @@ private:
         run_.reset();
         run_ = std::make_unique<SoakRun>(prefs_, tally_);
         ++report_.launches;
+        if (!run_->started()) {
+            Note("stopped", "the game did not start");
+        }
     }
 
     // --- the player's steps ----------------------------------------------------------------
     void Step() {
-        if (!run_->started() || run_->Stopped()) {
+        if (run_->Stopped()) {
             Describe("launch the game again");
             Launch();
             return;

@@ -37,7 +37,7 @@ struct SoakSettings {
 };
 
 struct Finding {
-    std::string kind; // "non-finite", "log", "memory", "stuck"
+    std::string kind; // "non-finite", "log", "memory", "stuck", "stopped"
     std::string text;
     uint64_t step = 0;  // the first step that showed it
     double played = 0;  // played seconds then
