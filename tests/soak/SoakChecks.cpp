@@ -100,17 +100,21 @@ void MemoryTrend::Sample(double playedSeconds, int64_t residentBytes, const std:
 
 std::string MemoryTrend::Verdict(double warmUpSeconds) const {
     std::string verdict;
+    // Something made once and kept through scene loads (an ad's panel) is one step up; a leak
+    // climbs on: every visit of each third of a scene's visits beyond every one of the third before.
     for (const auto& [key, counts] : entries_) {
         if (counts.size() < 6) {
             continue;
         }
         const size_t third = counts.size() / 3;
-        const size_t earlyMost = *std::max_element(counts.begin(), counts.begin() + third);
-        const size_t lateLeast = *std::min_element(counts.end() - third, counts.end());
-        if (lateLeast > earlyMost) {
-            verdict += key + " was entered with at most " + std::to_string(earlyMost) +
-                       " objects in its first visits, and with at least " + std::to_string(lateLeast) +
-                       " in its last " + std::to_string(third) + "; ";
+        const auto first = counts.begin(), second = first + third, last = counts.end() - third;
+        const size_t firstMost = *std::max_element(first, second);
+        const size_t secondLeast = *std::min_element(second, last), secondMost = *std::max_element(second, last);
+        const size_t lastLeast = *std::min_element(last, counts.end());
+        if (secondLeast > firstMost && lastLeast > secondMost) {
+            verdict += key + " was entered with at most " + std::to_string(firstMost) +
+                       " scene objects in its first visits, then with more, and with at least " +
+                       std::to_string(lastLeast) + " in its last " + std::to_string(third) + "; ";
         }
     }
     if (samples_.empty() || samples_.back().played < 2 * warmUpSeconds) {

@@ -83,6 +83,7 @@ struct Tally {
     double played = 0;
     double game = 0;
     std::map<std::string, SceneStats> scenes;
+    std::map<std::string, int> moves;
     MemoryTrend memory;
 };
 
@@ -93,10 +94,11 @@ public:
         lastGameTime_ = time();
         Enter();
     }
-    // A load asked for between frames; it is carried out in the next one.
+    // A load asked for between frames (not by the game); it is carried out in the next one.
     void Load(const std::string& scene) {
         engine().LoadScene(scene);
         loadAsked_ = true;
+        jumped_ = true;
     }
     bool Stopped() { return engine().system().QuitRequested(); }
     // Played seconds since the scene was last entered.
@@ -132,6 +134,10 @@ protected:
 
 private:
     void Enter() {
+        if (!lastScene_.empty() && !jumped_) {
+            ++tally_->moves[lastScene_ + " > " + Scene()];
+        }
+        jumped_ = false;
         lastScene_ = Scene();
         enteredAt_ = tally_->played;
         loadAsked_ = false;
@@ -149,6 +155,7 @@ private:
     double enteredAt_ = 0;
     double lastGameTime_ = 0;
     bool loadAsked_ = false;
+    bool jumped_ = false;
 };
 
 const std::vector<std::string> kKeys = {"up", "down", "left", "right", "w", "a", "s", "d", "space", "escape",
@@ -217,6 +224,7 @@ public:
         report_.playedSeconds = tally_.played;
         report_.gameSeconds = tally_.game;
         report_.scenes = tally_.scenes;
+        report_.moves = tally_.moves;
         report_.peakResidentBytes = tally_.memory.PeakBytes();
         report_.memoryProfile = tally_.memory.Profile();
         return report_;
@@ -548,7 +556,11 @@ std::string SoakReport::Summary() const {
     for (const auto& [name, s] : scenes) {
         out += "    " + name + Format(": %.0f, %.1f, %.1f\n", s.visits, s.playedSeconds / 60, s.gameSeconds / 60);
     }
-    out += "  actions:";
+    out += "  scene changes the game made:";
+    for (const auto& [move, n] : moves) {
+        out += " " + move + " " + std::to_string(n) + ";";
+    }
+    out += "\n  actions:";
     for (const auto& [name, n] : actions) {
         out += " " + name + " " + std::to_string(n) + ";";
     }

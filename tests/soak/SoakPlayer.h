@@ -58,6 +58,8 @@ struct SoakReport {
     double gameSeconds = 0;
     int launches = 0;
     std::map<std::string, SceneStats> scenes;
+    // "Menu > ShipSelection": scene changes of the game's own flow (a retry is "Level2 > Level2").
+    std::map<std::string, int> moves;
     std::map<std::string, int> actions;
     int64_t peakResidentBytes = 0;
     std::string memoryProfile;

@@ -135,6 +135,8 @@ TEST(SoakChecks, MemoryVerdictTellsAClimbFromASettledRun) {
          [](int v) { return size_t(500 + v % 3); }, [](int v) { return size_t(v % 5); }, false},
         {"climbs a MiB a minute", [](double m) { return (300 + int64_t(m)) * MiB; }, [](int) { return size_t(500); },
          [](int) { return size_t(0); }, true},
+        {"keeps one more thing through scene loads from some time on", [](double) { return 300 * MiB; },
+         [](int v) { return size_t(v < 50 ? 500 : 512); }, [](int) { return size_t(0); }, false},
         {"enters a scene with more objects each time", [](double) { return 300 * MiB; },
          [](int v) { return size_t(500 + v); }, [](int) { return size_t(0); }, true},
         {"keeps more and more templates", [](double) { return 300 * MiB; }, [](int) { return size_t(500); },
