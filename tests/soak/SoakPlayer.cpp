@@ -447,7 +447,11 @@ private:
         }
         const double seconds = dice_.Uniform(40, 220);
         Describe("sail", Format("for up to %.0f s", seconds));
-        scenario::Voyage(*run_, run_->engine().prefs().GetInt("TruckID", 0)).Sail(seconds);
+        const scenario::VoyageResult result =
+            scenario::Voyage(*run_, run_->engine().prefs().GetInt("TruckID", 0)).Sail(seconds);
+        if (result.cameToRest) {
+            ++report_.actions["sail to rest in the berth"];
+        }
     }
 
     // Straight into any scene of the build, the developer scenes included.
