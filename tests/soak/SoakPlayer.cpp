@@ -1,5 +1,6 @@
 #include "soak/SoakPlayer.h"
 
+#include "core/GameManager.h"
 #include "frontend/LevelSelectionScript.h"
 #include "level_ui/IngameUiManager.h"
 #include "platform/log/Log.h"
@@ -443,6 +444,14 @@ private:
                            run_->ButtonCalling("OnButtonClick", "stopBtn") && !scenario::RoutePoints(run_->engine()).empty();
         if (!ready) {
             Press();
+            return;
+        }
+        // The voyage holds on to the level's ship: no scene change may be on its way (a press
+        // on the game manager's delayed change just before a jump lands in the next scene).
+        const auto* manager = game::GameManager::instance.get();
+        if (run_->engine().HasPendingLoad() ||
+            (manager && run_->engine().routines().IsRunning(manager->handle(), "changeScene"))) {
+            Wait();
             return;
         }
         const double seconds = dice_.Uniform(40, 220);
