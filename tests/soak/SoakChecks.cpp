@@ -9,13 +9,15 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace soak {
 namespace {
 
-bool Finite(platform::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(platform::Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool Finite(platform::Quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -91,8 +93,8 @@ int64_t ResidentBytes() {
     return read == 2 ? int64_t(resident) * sysconf(_SC_PAGESIZE) : 0;
 }
 
-void MemoryTrend::Sample(double playedSeconds, int64_t residentBytes, const std::string& key, size_t sceneObjects,
-                         size_t keptObjects) {
+void MemoryTrend::Sample(double playedSeconds, int64_t residentBytes, const std::string& key,
+                         size_t sceneObjects, size_t keptObjects) {
     samples_.push_back({playedSeconds, residentBytes, int64_t(keptObjects)});
     peak_ = std::max(peak_, residentBytes);
     entries_[key].push_back(sceneObjects);
@@ -109,7 +111,8 @@ std::string MemoryTrend::Verdict(double warmUpSeconds) const {
         const size_t third = counts.size() / 3;
         const auto first = counts.begin(), second = first + third, last = counts.end() - third;
         const size_t firstMost = *std::max_element(first, second);
-        const size_t secondLeast = *std::min_element(second, last), secondMost = *std::max_element(second, last);
+        const size_t secondLeast = *std::min_element(second, last),
+                     secondMost = *std::max_element(second, last);
         const size_t lastLeast = *std::min_element(last, counts.end());
         if (secondLeast > firstMost && lastLeast > secondMost) {
             verdict += key + " was entered with at most " + std::to_string(firstMost) +
@@ -145,8 +148,8 @@ std::string MemoryTrend::Verdict(double warmUpSeconds) const {
     const auto [middleObjects, lateObjects] = peaks(&Point::objects);
     if (middleObjects > 0 && lateObjects > middleObjects + std::max<int64_t>(100, middleObjects / 10)) {
         verdict += "the world kept at most " + std::to_string(middleObjects) +
-                   " objects outside the scene in the middle of the run and up to " + std::to_string(lateObjects) +
-                   " in its last quarter; ";
+                   " objects outside the scene in the middle of the run and up to " +
+                   std::to_string(lateObjects) + " in its last quarter; ";
     }
     return verdict;
 }

@@ -73,7 +73,9 @@ public:
     double Uniform(double from, double to) { return from + (to - from) * Unit(); }
     int Below(int n) { return n <= 0 ? 0 : int(Unit() * n); }
     bool Chance(double p) { return Unit() < p; }
-    template <class T> const T& Pick(const std::vector<T>& items) { return items[size_t(Below(int(items.size())))]; }
+    template <class T> const T& Pick(const std::vector<T>& items) {
+        return items[size_t(Below(int(items.size())))];
+    }
 
 private:
     std::mt19937_64 engine_;
@@ -148,7 +150,8 @@ private:
             key += " ship " + std::to_string(engine().prefs().GetInt("TruckID", 0) + 1);
         }
         const size_t inScene = engine().world().SceneObjects().size();
-        tally_->memory.Sample(tally_->played, ResidentBytes(), key, inScene, engine().world().ObjectCount() - inScene);
+        tally_->memory.Sample(tally_->played, ResidentBytes(), key, inScene,
+                              engine().world().ObjectCount() - inScene);
     }
 
     Tally* tally_;
@@ -159,9 +162,10 @@ private:
     bool jumped_ = false;
 };
 
-const std::vector<std::string> kKeys = {"up", "down", "left", "right", "w", "a", "s", "d", "space", "escape",
-                                        "backspace", "return", "h", "c", "m", "p", "t", "v", "b", "0",
-                                        "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+const std::vector<std::string> kKeys = {"up",    "down",   "left",      "right",  "w", "a", "s", "d",
+                                        "space", "escape", "backspace", "return", "h", "c", "m", "p",
+                                        "t",     "v",      "b",         "0",      "1", "2", "3", "4",
+                                        "5",     "6",      "7",         "8",      "9"};
 
 std::string Format(const char* format, double a, double b = 0, double c = 0) {
     char text[160];
@@ -254,9 +258,15 @@ private:
             int weight;
         };
         const Choice choices[] = {
-            {&Session::Tap, 14},           {&Session::Press, 34}, {&Session::Wheel, inLevel ? 10 : 2},
-            {&Session::Throttle, inLevel ? 10 : 2}, {&Session::Drag, 5}, {&Session::Keys, 12},
-            {&Session::Wait, 14},          {&Session::Sail, inLevel ? 3 : 0}, {&Session::Jump, 2},
+            {&Session::Tap, 14},
+            {&Session::Press, 34},
+            {&Session::Wheel, inLevel ? 10 : 2},
+            {&Session::Throttle, inLevel ? 10 : 2},
+            {&Session::Drag, 5},
+            {&Session::Keys, 12},
+            {&Session::Wait, 14},
+            {&Session::Sail, inLevel ? 3 : 0},
+            {&Session::Jump, 2},
         };
         int total = 0;
         for (const Choice& c : choices) {
@@ -334,7 +344,8 @@ private:
         const float radius = 0.4f * std::min(r.width, r.height);
         auto around = [&](double degrees) {
             const double a = degrees * 3.14159265358979 / 180;
-            return Vec2{r.center().x + radius * float(std::sin(a)), r.center().y + radius * float(std::cos(a))};
+            return Vec2{r.center().x + radius * float(std::sin(a)),
+                        r.center().y + radius * float(std::cos(a))};
         };
         const int finger = 0;
         double angle = dice_.Uniform(-180, 180);
@@ -370,7 +381,8 @@ private:
         }
         const platform::Rect r = rect->WorldRect();
         auto somewhere = [&] {
-            return Vec2{float(r.x + r.width * dice_.Uniform(-0.2, 1.2)), float(r.y + r.height * dice_.Uniform(-0.2, 1.2))};
+            return Vec2{float(r.x + r.width * dice_.Uniform(-0.2, 1.2)),
+                        float(r.y + r.height * dice_.Uniform(-0.2, 1.2))};
         };
         const int finger = 1;
         Vec2 at{float(r.x + r.width * dice_.Uniform(0, 1)), float(r.y + r.height * dice_.Uniform(0, 1))};
@@ -424,10 +436,10 @@ private:
     // Hands off: the game runs on by itself (long enough, now and then, for fuel to run out).
     void Wait() {
         const double roll = dice_.Unit();
-        const double seconds = std::min(settings_.playedSeconds - tally_.played + 1,
-                                        roll < 0.75 ? dice_.Uniform(0.1, 5)
-                                        : roll < 0.97 ? dice_.Uniform(5, 30)
-                                                      : dice_.Uniform(30, 150));
+        const double seconds =
+            std::min(settings_.playedSeconds - tally_.played + 1, roll < 0.75   ? dice_.Uniform(0.1, 5)
+                                                                  : roll < 0.97 ? dice_.Uniform(5, 30)
+                                                                                : dice_.Uniform(30, 150));
         Describe("wait", Format("%.1f s", seconds));
         run_->Play(seconds);
     }
@@ -441,7 +453,8 @@ private:
                            !run_->Active("HUD/PausePanel") && hud->MainViewScroll &&
                            hud->MainViewScroll->gameObject().activeInHierarchy() && wheel &&
                            wheel->gameObject().activeInHierarchy() && run_->engine().time().timeScale == 1 &&
-                           run_->ButtonCalling("OnButtonClick", "stopBtn") && !scenario::RoutePoints(run_->engine()).empty();
+                           run_->ButtonCalling("OnButtonClick", "stopBtn") &&
+                           !scenario::RoutePoints(run_->engine()).empty();
         if (!ready) {
             Press();
             return;
@@ -467,7 +480,8 @@ private:
     void Jump() {
         const std::string& scene = dice_.Pick(scenes_);
         Describe("load", scene);
-        if (scene.rfind("Level", 0) == 0 && scene.size() > 5 && std::isdigit(static_cast<unsigned char>(scene[5]))) {
+        if (scene.rfind("Level", 0) == 0 && scene.size() > 5 &&
+            std::isdigit(static_cast<unsigned char>(scene[5]))) {
             game::LevelSelectionScript::StoreLevel(std::stoi(scene.substr(5)));
         } else if (scene == "Loading" && game::LevelSelectionScript::levelIndexNo < 1) {
             game::LevelSelectionScript::StoreLevel(1 + dice_.Below(9));
@@ -497,8 +511,8 @@ private:
         ++report_.actions[kind];
         action_ = kind + (detail.empty() ? "" : " " + detail) + " in " + run_->Scene();
         std::snprintf(g_lastStep, sizeof g_lastStep, "seed %llu step %llu (%.1f s played): %s",
-                      static_cast<unsigned long long>(settings_.seed), static_cast<unsigned long long>(report_.steps),
-                      tally_.played, action_.c_str());
+                      static_cast<unsigned long long>(settings_.seed),
+                      static_cast<unsigned long long>(report_.steps), tally_.played, action_.c_str());
         if (settings_.trace) {
             std::fprintf(stderr, "soak: %s, time scale %g\n", g_lastStep, run_->engine().time().timeScale);
         }
@@ -508,15 +522,16 @@ private:
     void Check() {
         // The loading screen moves on by itself within seconds.
         if (run_->Scene() == "Loading" && run_->SecondsInScene() > kLongestLoading) {
-            Note("stuck", Format("the loading screen is still up after %.0f s (time scale %g)", run_->SecondsInScene(),
-                                 run_->engine().time().timeScale));
+            Note("stuck", Format("the loading screen is still up after %.0f s (time scale %g)",
+                                 run_->SecondsInScene(), run_->engine().time().timeScale));
         }
         for (const std::string& bad : NonFiniteState(run_->engine().world())) {
             Note("non-finite", bad);
         }
         for (const platform::LogLine& line : platform::TakeLoggedProblems()) {
             if (!ExplainedByInput(line)) {
-                Note("log", std::string(line.level == platform::LogLevel::Error ? "error: " : "warning: ") + line.text);
+                Note("log", std::string(line.level == platform::LogLevel::Error ? "error: " : "warning: ") +
+                                line.text);
             }
         }
     }
@@ -531,8 +546,9 @@ private:
         seen_[key] = report_.findings.size();
         report_.findings.push_back({kind, text, report_.steps, tally_.played, action_, 1});
         std::fprintf(stderr, "soak: finding at seed %llu step %llu (%.1f s played, %s): %s: %s\n",
-                     static_cast<unsigned long long>(settings_.seed), static_cast<unsigned long long>(report_.steps),
-                     tally_.played, action_.c_str(), kind.c_str(), text.c_str());
+                     static_cast<unsigned long long>(settings_.seed),
+                     static_cast<unsigned long long>(report_.steps), tally_.played, action_.c_str(),
+                     kind.c_str(), text.c_str());
     }
 
     SoakSettings settings_;
@@ -550,7 +566,8 @@ private:
 
 std::vector<std::string> SceneNames() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(TIDEWAY_SOURCE_CONTENT) + "/scenes")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(TIDEWAY_SOURCE_CONTENT) + "/scenes")) {
         if (entry.path().extension() == ".json") {
             names.push_back(entry.path().stem().string());
         }
@@ -559,15 +576,19 @@ std::vector<std::string> SceneNames() {
     return names;
 }
 
-SoakReport SoakPlayer::Run() { return Session(settings_).Run(); }
+SoakReport SoakPlayer::Run() {
+    return Session(settings_).Run();
+}
 
 std::string SoakReport::Summary() const {
-    std::string out = Format("soak seed %.0f: %.0f s played (%.2f h), ", double(seed), playedSeconds, playedSeconds / 3600) +
+    std::string out = Format("soak seed %.0f: %.0f s played (%.2f h), ", double(seed), playedSeconds,
+                             playedSeconds / 3600) +
                       Format("%.0f s of game time (%.2f h), ", gameSeconds, gameSeconds / 3600) +
                       std::to_string(steps) + " steps, " + std::to_string(launches) + " launches\n";
     out += "  scene: visits, minutes played, minutes of game time\n";
     for (const auto& [name, s] : scenes) {
-        out += "    " + name + Format(": %.0f, %.1f, %.1f\n", s.visits, s.playedSeconds / 60, s.gameSeconds / 60);
+        out += "    " + name +
+               Format(": %.0f, %.1f, %.1f\n", s.visits, s.playedSeconds / 60, s.gameSeconds / 60);
     }
     out += "  scene changes the game made:";
     for (const auto& [move, n] : moves) {
@@ -577,13 +598,15 @@ std::string SoakReport::Summary() const {
     for (const auto& [name, n] : actions) {
         out += " " + name + " " + std::to_string(n) + ";";
     }
-    out += Format("\n  peak resident memory %.0f MiB; over the run: ", double(peakResidentBytes >> 20)) + memoryProfile + "\n";
+    out += Format("\n  peak resident memory %.0f MiB; over the run: ", double(peakResidentBytes >> 20)) +
+           memoryProfile + "\n";
     if (findings.empty()) {
         out += "  findings: none\n";
     }
     for (const Finding& f : findings) {
         out += "  finding (" + f.kind + ", seen " + std::to_string(f.count) + " times, first at step " +
-               std::to_string(f.step) + Format(", %.1f s played, ", f.played) + f.action + "): " + f.text + "\n";
+               std::to_string(f.step) + Format(", %.1f s played, ", f.played) + f.action + "): " + f.text +
+               "\n";
     }
     return out;
 }

@@ -24,8 +24,8 @@ using soak::SoakSettings;
 
 void ExpectNoFindings(const SoakReport& report) {
     for (const soak::Finding& f : report.findings) {
-        ADD_FAILURE() << "seed " << report.seed << " step " << f.step << " (" << f.action << "): " << f.kind << ": "
-                      << f.text << " (seen " << f.count << " times)";
+        ADD_FAILURE() << "seed " << report.seed << " step " << f.step << " (" << f.action << "): " << f.kind
+                      << ": " << f.text << " (seen " << f.count << " times)";
     }
 }
 
@@ -55,7 +55,8 @@ TEST(Soak, ShortRandomPlayFindsNothingWrong) {
         const SoakReport report = SoakPlayer(settings).Run();
         std::printf("%s", report.Summary().c_str());
         EXPECT_GE(report.playedSeconds, row.playedSeconds);
-        EXPECT_GT(report.scenes.size(), 2u) << "expected the player to get beyond the splash\n" << report.Summary();
+        EXPECT_GT(report.scenes.size(), 2u) << "expected the player to get beyond the splash\n"
+                                            << report.Summary();
         ExpectNoFindings(report);
     }
 }
@@ -82,14 +83,23 @@ TEST(SoakChecks, NonFiniteStateNamesTheObjectAndTheField) {
         const char* expected;
     };
     const Row rows[] = {
-        {"position", [](platform::GameObject& o, float n, float) { o.transform().SetLocalPosition({1, n, 2}); },
+        {"position",
+         [](platform::GameObject& o, float n, float) {
+             o.transform().SetLocalPosition({1, n, 2});
+         },
          "Root/Spoilt: localPosition"},
-        {"scale", [](platform::GameObject& o, float, float i) { o.transform().SetLocalScale({1, 1, i}); },
+        {"scale",
+         [](platform::GameObject& o, float, float i) {
+             o.transform().SetLocalScale({1, 1, i});
+         },
          "Root/Spoilt: localScale"},
-        {"rotation", [](platform::GameObject& o, float n, float) { o.transform().SetLocalRotation({n, 0, 0, 1}); },
+        {"rotation",
+         [](platform::GameObject& o, float n, float) {
+             o.transform().SetLocalRotation({n, 0, 0, 1});
+         },
          "Root/Spoilt: localRotation"},
-        {"a body at rest is fine", [](platform::GameObject& o, float, float) { o.AddComponent<platform::Rigidbody>(); },
-         ""},
+        {"a body at rest is fine",
+         [](platform::GameObject& o, float, float) { o.AddComponent<platform::Rigidbody>(); }, ""},
         {"nothing", [](platform::GameObject&, float, float) {}, ""},
     };
     for (const Row& row : rows) {
@@ -105,8 +115,8 @@ TEST(SoakChecks, NonFiniteStateNamesTheObjectAndTheField) {
             EXPECT_TRUE(bad.empty()) << row.name << ": expected nothing, got " << bad.front();
         } else {
             ASSERT_EQ(bad.size(), 1u) << row.name << ": expected one object";
-            EXPECT_EQ(bad[0].rfind(row.expected, 0), 0u) << row.name << ": expected " << row.expected << "…, got "
-                                                          << bad[0];
+            EXPECT_EQ(bad[0].rfind(row.expected, 0), 0u)
+                << row.name << ": expected " << row.expected << "…, got " << bad[0];
         }
     }
 }
@@ -127,14 +137,15 @@ TEST(SoakChecks, MemoryVerdictTellsAClimbFromASettledRun) {
         bool leaks;
     };
     const Row rows[] = {
-        {"flat", [](double) { return 300 * MiB; }, [](int) { return size_t(500); }, [](int) { return size_t(0); },
-         false},
-        {"fills its caches early, then stays", [](double m) { return (m < 10 ? 200 + int64_t(m) * 10 : 300) * MiB; },
+        {"flat", [](double) { return 300 * MiB; }, [](int) { return size_t(500); },
+         [](int) { return size_t(0); }, false},
+        {"fills its caches early, then stays",
+         [](double m) { return (m < 10 ? 200 + int64_t(m) * 10 : 300) * MiB; },
          [](int) { return size_t(500); }, [](int v) { return size_t(std::min(v, 20) * 40); }, false},
         {"wobbles within a few MiB", [](double m) { return (300 + int64_t(m) % 7) * MiB; },
          [](int v) { return size_t(500 + v % 3); }, [](int v) { return size_t(v % 5); }, false},
-        {"climbs a MiB a minute", [](double m) { return (300 + int64_t(m)) * MiB; }, [](int) { return size_t(500); },
-         [](int) { return size_t(0); }, true},
+        {"climbs a MiB a minute", [](double m) { return (300 + int64_t(m)) * MiB; },
+         [](int) { return size_t(500); }, [](int) { return size_t(0); }, true},
         {"keeps one more thing through scene loads from some time on", [](double) { return 300 * MiB; },
          [](int v) { return size_t(v < 50 ? 500 : 512); }, [](int) { return size_t(0); }, false},
         {"enters a scene with more objects each time", [](double) { return 300 * MiB; },
@@ -146,7 +157,8 @@ TEST(SoakChecks, MemoryVerdictTellsAClimbFromASettledRun) {
         MemoryTrend trend;
         for (int visit = 0; visit < 120; ++visit) {
             const double minutes = visit;
-            trend.Sample(minutes * 60, row.bytesAt(minutes), "Menu", row.objectsAt(visit), 400 + row.keptAt(visit));
+            trend.Sample(minutes * 60, row.bytesAt(minutes), "Menu", row.objectsAt(visit),
+                         400 + row.keptAt(visit));
         }
         const std::string verdict = trend.Verdict(10 * 60);
         EXPECT_EQ(!verdict.empty(), row.leaks) << row.name << ": got \"" << verdict << "\"";

@@ -123,7 +123,8 @@ void InvokeOne(const UiHandler& h, const Json* value, const std::string& where) 
         }
     }
     if (givesNone) {
-        LogWarning(where + ": " + receiver->Type().name + "." + h.method + " needs an argument and the handler gives none");
+        LogWarning(where + ": " + receiver->Type().name + "." + h.method +
+                   " needs an argument and the handler gives none");
         return;
     }
     LogWarning(where + ": " + receiver->Type().name + "." + h.method + "(\"" + h.argument + "\"): " + error);
