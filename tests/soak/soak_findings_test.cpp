@@ -1,5 +1,6 @@
 // Faults the soak player turned up, each pinned in the shortest play that shows it.
 #include "level_ui/HelpManager.h"
+#include "level_ui/IngameUiManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/log/Log.h"
@@ -36,6 +37,46 @@ TEST(SoakFindings, TutorialSkipClearsTheStepAndSetsTheGameGoing) {
     run.Frames(1);
     EXPECT_FLOAT_EQ(run.engine().time().timeScale, 1) << "expected SKIP to set the game going again";
     EXPECT_EQ(Problems(), "");
+}
+
+// The end screens can be up while the HUD's slow-down still holds the game at a hundredth of
+// its speed (pressed before the end, or on the slow button beside the screen). Leaving for
+// another scene must set the game going again: the front end left at 0.01 took minutes for
+// each fade and the loading screen the best part of ten.
+TEST(SoakFindings, LeavingAnEndScreenInSlowMotionRunsTheNextSceneAtFullSpeed) {
+    struct Row {
+        bool complete;
+        const char* button;
+        const char* scene;
+    };
+    const Row rows[] = {
+        {false, "HUD/LevelFailed/Panel/Home", "Menu"},
+        {false, "HUD/LevelFailed/Panel/Retry", "Level1"},
+        {false, "HUD/LevelFailed/Panel/Next", "ShipSelection"},
+        {true, "HUD/LevelComplete/Panel/Home", "Menu"},
+        {true, "HUD/LevelComplete/Panel/Retry", "Level1"},
+        {true, "HUD/LevelComplete/Panel/Next", "Level2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        scenario::LevelRun run(1);
+        ASSERT_TRUE(run.started());
+        if (row.complete) {
+            run.hud().isGameOver = true;
+            run.Find("HUD/LevelComplete")->SetActive(true);
+        } else {
+            run.hud().newValue = 0;
+        }
+        run.Seconds(6);
+        run.hud().OnPause();
+        run.Frames(1);
+        ASSERT_FLOAT_EQ(run.engine().time().timeScale, 0.01f);
+        EXPECT_TRUE(run.Click(row.button));
+        run.Frames(2);
+        EXPECT_EQ(run.Scene(), row.scene);
+        EXPECT_FLOAT_EQ(run.engine().time().timeScale, 1)
+            << "expected " << row.scene << " at full speed, got time scale " << run.engine().time().timeScale;
+    }
 }
 
 // The headless host records every sound event for whoever asks; a run that never asks (a
