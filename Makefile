@@ -4,14 +4,19 @@
 # make web-test: plays the browser build in Chromium by touch (Playwright).
 # make asan: the tests under address and undefined-behaviour sanitizers (clang).
 # make fuzz: each fuzz target for FUZZ_SECONDS on its corpus; make fuzz-ci: a short run of each.
+# make soak SOAK_HOURS=10 SEED=7: the seeded random player on the release build for that many
+# hours of play (LEVELS=9 starts with every level open); see tests/soak/README.md.
 JOBS ?= $(shell nproc)
 # Extra arguments for the game, e.g. make run ARGS="--scene Showcase --windowed"
 ARGS ?=
+SOAK_HOURS ?= 1
+SEED ?= 1
+LEVELS ?=
 
 # Seconds per fuzz target for make fuzz.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build run test asan fuzz-build fuzz fuzz-ci bench clean web-setup web serve web-test
+.PHONY: all setup build run test asan fuzz-build fuzz fuzz-ci bench soak clean web-setup web serve web-test
 
 all: build
 
@@ -51,6 +56,12 @@ fuzz-ci: fuzz-build
 
 bench: build
 	build/release/tideway_bench
+
+soak: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target tideway_tests
+	SOAK_HOURS=$(SOAK_HOURS) SEED=$(SEED) $(if $(LEVELS),LEVELS=$(LEVELS)) \
+	  build/release/tideway_tests --gtest_filter=Soak.LongRunFromEnvironment
 
 # The browser build packs the sounds, voices and icons that the desktop build's tools make
 # (those of the debug build, which make test has made already).

@@ -44,6 +44,11 @@ void LevelFailScript::Start() {
 }
 
 void LevelFailScript::OnButtonClick(std::string _str) {
+    // The screen may be up while the HUD's slow-down or a tutorial step still slows the game;
+    // whichever scene comes next runs at full speed.
+    if (_str == "HOME" || _str == "RETRY" || _str == "NEXT") {
+        Time::SetTimeScale(1);
+    }
     if (_str == "HOME") {
         SceneManager::LoadScene("Menu");
     } else if (_str == "RETRY") {

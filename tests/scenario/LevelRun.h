@@ -48,6 +48,13 @@ public:
             Step();
         }
     }
+    // The game launched again on a folder that outlives the run, as a player starts it a second
+    // time: it finds what the earlier launches saved there.
+    explicit LevelRun(const PrefsFolder& kept) : GameRun(kept, {}, kFps) {
+        if (started()) {
+            Step();
+        }
+    }
     // A scene built like a level but started by name (a developer scene).
     explicit LevelRun(const std::string& scene, int shipIndex = -1)
         : OwnPrefsFolder(shipIndex), GameRun(prefs_, {"--scene", scene}, kFps) {

@@ -19,6 +19,9 @@ Json RecordingBackend::EventsToJson(const std::vector<AudioEvent>& events) {
 }
 
 void RecordingBackend::Record(AudioEvent::Kind kind, VoiceId id, const Voice& voice) {
+    if (events_.size() >= kMaxKeptEvents) {
+        events_.erase(events_.begin(), events_.begin() + kMaxKeptEvents / 2);
+    }
     events_.push_back({kind, realTime_, gameTime_, id, voice.label, voice.params});
 }
 

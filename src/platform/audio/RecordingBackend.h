@@ -4,6 +4,7 @@
 // isPlaying() of a one-shot clip turns false once the clip would have ended.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -15,7 +16,12 @@ namespace platform {
 
 class RecordingBackend : public AudioBackend {
 public:
-    // Events since the last call, oldest first.
+    // A run that never takes its events (a plain headless run, a driver session that never
+    // asks) would otherwise keep every pitch change of every engine for hours: past this many
+    // the older half is dropped.
+    static constexpr size_t kMaxKeptEvents = 10000;
+
+    // Events since the last call (the latest kMaxKeptEvents at most), oldest first.
     std::vector<AudioEvent> TakeEvents();
     static Json EventsToJson(const std::vector<AudioEvent>& events);
     // Voices playing or paused.

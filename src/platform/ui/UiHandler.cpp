@@ -99,11 +99,10 @@ void InvokeOne(const UiHandler& h, const Json* value, const std::string& where) 
         return;
     }
     std::vector<Json> candidates = m->takesArgument ? Candidates(h, value) : std::vector<Json>{Json()};
-    if (candidates.empty()) {
-        LogWarning(where + ": " + receiver->Type().name + "." + h.method +
-                   " needs an argument and the handler "
-                   "gives none");
-        return;
+    // An empty argument is also the empty text, which a method taking text gets as it is.
+    const bool givesNone = candidates.empty();
+    if (givesNone) {
+        candidates.push_back(Json(std::string()));
     }
     std::string error;
     for (const Json& arg : candidates) {
@@ -123,6 +122,11 @@ void InvokeOne(const UiHandler& h, const Json* value, const std::string& where) 
                 return;
             }
         }
+    }
+    if (givesNone) {
+        LogWarning(where + ": " + receiver->Type().name + "." + h.method +
+                   " needs an argument and the handler gives none");
+        return;
     }
     LogWarning(where + ": " + receiver->Type().name + "." + h.method + "(\"" + h.argument + "\"): " + error);
 }

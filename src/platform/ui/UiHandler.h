@@ -8,8 +8,8 @@
 // SetActive) switches the target object on or off.
 //
 // The argument is text: a method taking a number or a flag gets "3", "0.5", "true"; a method
-// taking text gets it as it is. Value events (sliders, scrollbars) pass their value to
-// handlers whose argument is empty. A handler with enabled false is skipped.
+// taking text gets it as it is, the empty text included. Value events (sliders, scrollbars)
+// pass their value to handlers whose argument is empty. A handler with enabled false is skipped.
 //
 // Handlers added in code are plain functions held by the widget (UiListeners).
 #pragma once
