@@ -17,7 +17,9 @@ void SaveProblemNotice::Update() {
         return;
     }
     shownThisRun_ = true;
-    Toast::Show(kCanvasName, "Progress can't be saved: " + problem, kSeconds, {{1200, 150}, 40});
+    // Low on the screen and narrow: clear of the dialogues, of the HUD's gauges along the top,
+    // and (on a 4:3 screen too) of the wheel and the stop button in the bottom corners.
+    Toast::Show(kCanvasName, "Progress can't be saved:\n" + problem, kSeconds, {{520, 110}, 32, 72, "BarRound"});
 }
 
 } // namespace game

@@ -26,8 +26,17 @@ GameObject* Toast::Show(const std::string& canvasName, std::string message, floa
     bg->transform().SetParent(&canvasObject->transform(), false);
     auto* bgRect = bg->AddComponent<RectTransform>();
     bgRect->sizeDelta = look.size;
-    bgRect->SetAnchoredPosition({0, 0});
-    bg->AddComponent<Image>()->color = {0, 0, 0, 0.8f};
+    if (look.fromBottom > 0) {
+        bgRect->anchorMin = bgRect->anchorMax = {0.5f, 0};
+    }
+    bgRect->SetAnchoredPosition({0, look.fromBottom});
+    auto* image = bg->AddComponent<Image>();
+    image->color = {0, 0, 0, 0.8f};
+    if (!look.sprite.empty()) {
+        image->SetSprite(look.sprite);
+        image->type = ImageType::Sliced;
+        image->color = {0.05f, 0.08f, 0.13f, 0.92f};
+    }
 
     GameObject* textObject = GameObject::Create("text");
     textObject->transform().SetParent(&bg->transform(), false);

@@ -55,7 +55,7 @@ TEST_F(FullDisk, ThePlayerIsToldOnceAndTheDriverSaysTheWriteWasNotSaved) {
     app::Driver driver(engine, 1.0 / 60);
     driver.HandleLine(R"({"cmd":"advance","frames":2})"); // the first start's coins are written, and fail
 
-    EXPECT_EQ(ToastText(engine), "Progress can't be saved: the disk is full");
+    EXPECT_EQ(ToastText(engine), "Progress can't be saved:\nthe disk is full");
     const json answer = json::parse(driver.HandleLine(R"({"cmd":"prefs","set":{"TotalCoins":5}})"));
     EXPECT_EQ(answer["ok"], false) << answer.dump();
     EXPECT_NE(answer.value("error", "").find("the disk is full"), std::string::npos) << answer.dump();
