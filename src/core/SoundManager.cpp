@@ -44,16 +44,65 @@ void SoundManager::Reflect(Registrar<SoundManager>& r) {
         .Static<&SoundManager::instance>("instance");
 }
 
+const std::vector<SoundManager::SoundRow>& SoundManager::Rows() {
+    using S = Sounds;
+    using M = SoundManager;
+    static const std::vector<SoundRow> rows = [] {
+        std::vector<SoundRow> table = {
+            {S::BG, "BG", &M::BgSound, true},
+            {S::BUTTON, "BUTTON", &M::ButtonSound, true},
+            {S::BUY, "BUY", &M::BuySound, true},
+            {S::NEC, "NEC", &M::NECSound, true},
+            {S::POPUP, "POPUP", &M::PopUpSound, true},
+            {S::DASH, "DASH", &M::DashSound, true},
+            {S::HORN, "HORN", &M::HornSound, true},
+            {S::LCSOUND, "LCSOUND", &M::LevelCompleteSound, true},
+            {S::LFSOUND, "LFSOUND", &M::LevelFailSound, true},
+            {S::TRANSITION, "TRANSITION", &M::TransitionSound, true},
+            {S::WHEELROTATE, "WHEELROTATE", &M::WheelRotateSound, true},
+            {S::CLAP, "CLAP", &M::ClapSound, true},
+            {S::CHUNG, "CHUNG", &M::ChungEffect, true},
+            {S::INGAMEBG, "INGAMEBG", &M::ingameBgSound, true},
+            {S::INGAMEPOPUP, "INGAMEPOPUP", &M::ingamePopUpSound, false},
+            {S::BOYSCREAM, "BOYSCREAM", &M::boyScreaming, false},
+            {S::GIRLSCREAM, "GIRLSCREAM", &M::girlScreaming, false},
+            {S::BOXFALL, "BOXFALL", &M::boxFall, false},
+            {S::Notification, "Notification", &M::notificationSound, false},
+            {S::BUGAL, "BUGAL", &M::bugalSound, false},
+            {S::FIREWORK, "FIREWORK", &M::fireWork, true},
+            {S::GEARSHIFT, "GEARSHIFT", &M::gearShift, false},
+            {S::COLLECTIBLE, "COLLECTIBLE", &M::collectibleSound, false},
+            {S::SEASOUNDEFFECT, "SEASOUNDEFFECT", &M::SeaSound, true},
+            {S::BEEPSOUND, "BEEPSOUND", &M::BeepSound, false},
+        };
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (static_cast<size_t>(table[i].id) != i) {
+                LogError(std::string("SoundManager: the sound table is out of id order at ") + table[i].name);
+            }
+        }
+        return table;
+    }();
+    return rows;
+}
+
+namespace {
+const SoundManager::SoundRow* RowOf(SoundManager::Sounds sound) {
+    const auto& rows = SoundManager::Rows();
+    const auto id = static_cast<size_t>(sound);
+    return id < rows.size() ? &rows[id] : nullptr;
+}
+} // namespace
+
+bool SoundManager::IsMuteable(Sounds sound) {
+    const SoundRow* row = RowOf(sound);
+    return row && row->muteable;
+}
+
 void SoundManager::Awake() { instance = this; }
 
 SoundManager::Source* SoundManager::SourceOf(Sounds sound) {
-    Source* table[] = {&BgSound,          &ButtonSound,      &BuySound,       &NECSound,         &PopUpSound,
-                       &DashSound,        &HornSound,        &LevelCompleteSound, &LevelFailSound, &TransitionSound,
-                       &WheelRotateSound, &ClapSound,        &ChungEffect,    &ingameBgSound,    &ingamePopUpSound,
-                       &boyScreaming,     &girlScreaming,    &boxFall,        &notificationSound, &bugalSound,
-                       &fireWork,         &gearShift,        &collectibleSound, &SeaSound,       &BeepSound};
-    auto id = static_cast<int>(sound);
-    return id >= 0 && id < static_cast<int>(std::size(table)) ? table[id] : nullptr;
+    const SoundRow* row = RowOf(sound);
+    return row ? &(this->*(row->source)) : nullptr;
 }
 
 void SoundManager::OneShot(Source& source, Sounds sound, bool unmuteFirst) {
@@ -154,3 +203,14 @@ void SoundManager::CheckMusicStatus() {
 }
 
 } // namespace game
+
+const std::vector<std::string>& platform::EnumNames<game::SoundManager::Sounds>::Get() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& row : game::SoundManager::Rows()) {
+            out.emplace_back(row.name);
+        }
+        return out;
+    }();
+    return names;
+}

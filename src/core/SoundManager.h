@@ -19,30 +19,6 @@ public:
         INGAMEBG, INGAMEPOPUP, BOYSCREAM, GIRLSCREAM, BOXFALL, Notification, BUGAL, FIREWORK, GEARSHIFT,
         COLLECTIBLE, SEASOUNDEFFECT, BEEPSOUND
     };
-    // The ids muteSound reaches; the other ids keep playing whatever muteSound is asked.
-    static constexpr bool IsMuteable(Sounds sound) {
-        switch (sound) {
-        case Sounds::BG:
-        case Sounds::BUTTON:
-        case Sounds::BUY:
-        case Sounds::NEC:
-        case Sounds::POPUP:
-        case Sounds::DASH:
-        case Sounds::HORN:
-        case Sounds::LCSOUND:
-        case Sounds::LFSOUND:
-        case Sounds::TRANSITION:
-        case Sounds::WHEELROTATE:
-        case Sounds::CLAP:
-        case Sounds::CHUNG:
-        case Sounds::INGAMEBG:
-        case Sounds::FIREWORK:
-        case Sounds::SEASOUNDEFFECT:
-            return true;
-        default:
-            return false;
-        }
-    }
     using Source = platform::Ref<platform::AudioSource>;
     using Clip = platform::AssetRef<platform::AudioClip>;
 
@@ -75,6 +51,18 @@ public:
     // The source that plays an id (nullptr for ids without one).
     Source* SourceOf(Sounds sound);
 
+    // Everything about one sound id in one place; the rows stand in id order (checked where
+    // the table is), so adding a sound is an id, its source field and one row.
+    struct SoundRow {
+        Sounds id;
+        const char* name;                 // the id's name in scene data and logs
+        Source SoundManager::*source;     // where the scene's source for it is kept
+        bool muteable;                    // muteSound reaches it; other ids keep playing
+    };
+    static const std::vector<SoundRow>& Rows();
+    // Whether muteSound mutes the id's source; false for ids no sound has.
+    static bool IsMuteable(Sounds sound);
+
 private:
     void OneShot(Source& source, Sounds sound, bool unmuteFirst);
     void StartMenuLoop();
@@ -87,12 +75,5 @@ private:
 
 template <>
 struct platform::EnumNames<game::SoundManager::Sounds> {
-    static const std::vector<std::string>& Get() {
-        static const std::vector<std::string> names = {
-            "BG",          "BUTTON",      "BUY",        "NEC",        "POPUP",        "DASH",      "HORN",
-            "LCSOUND",     "LFSOUND",     "TRANSITION", "WHEELROTATE", "CLAP",        "CHUNG",     "INGAMEBG",
-            "INGAMEPOPUP", "BOYSCREAM",   "GIRLSCREAM", "BOXFALL",    "Notification", "BUGAL",     "FIREWORK",
-            "GEARSHIFT",   "COLLECTIBLE", "SEASOUNDEFFECT", "BEEPSOUND"};
-        return names;
-    }
+    static const std::vector<std::string>& Get(); // from the sound table
 };
