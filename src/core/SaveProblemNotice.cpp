@@ -10,6 +10,7 @@ void SaveProblemNotice::Reflect(Registrar<SaveProblemNotice>&) {}
 
 void SaveProblemNotice::Update() {
     if (shownThisRun_) {
+        SetEnabled(false); // nothing more to watch for in this run
         return;
     }
     const std::string problem = Prefs().SaveProblem();
@@ -17,6 +18,7 @@ void SaveProblemNotice::Update() {
         return;
     }
     shownThisRun_ = true;
+    SetEnabled(false);
     // Low on the screen and narrow: clear of the dialogues, of the HUD's gauges along the top,
     // and (on a 4:3 screen too) of the wheel and the stop button in the bottom corners.
     Toast::Show(kCanvasName, "Progress can't be saved:\n" + problem, kSeconds, {{520, 110}, 32, 72, "BarRound"});

@@ -44,50 +44,53 @@ void SoundManager::Reflect(Registrar<SoundManager>& r) {
         .Static<&SoundManager::instance>("instance");
 }
 
-const std::vector<SoundManager::SoundRow>& SoundManager::Rows() {
-    using S = Sounds;
-    using M = SoundManager;
-    static const std::vector<SoundRow> rows = [] {
-        std::vector<SoundRow> table = {
-            {S::BG, "BG", &M::BgSound, true},
-            {S::BUTTON, "BUTTON", &M::ButtonSound, true},
-            {S::BUY, "BUY", &M::BuySound, true},
-            {S::NEC, "NEC", &M::NECSound, true},
-            {S::POPUP, "POPUP", &M::PopUpSound, true},
-            {S::DASH, "DASH", &M::DashSound, true},
-            {S::HORN, "HORN", &M::HornSound, true},
-            {S::LCSOUND, "LCSOUND", &M::LevelCompleteSound, true},
-            {S::LFSOUND, "LFSOUND", &M::LevelFailSound, true},
-            {S::TRANSITION, "TRANSITION", &M::TransitionSound, true},
-            {S::WHEELROTATE, "WHEELROTATE", &M::WheelRotateSound, true},
-            {S::CLAP, "CLAP", &M::ClapSound, true},
-            {S::CHUNG, "CHUNG", &M::ChungEffect, true},
-            {S::INGAMEBG, "INGAMEBG", &M::ingameBgSound, true},
-            {S::INGAMEPOPUP, "INGAMEPOPUP", &M::ingamePopUpSound, false},
-            {S::BOYSCREAM, "BOYSCREAM", &M::boyScreaming, false},
-            {S::GIRLSCREAM, "GIRLSCREAM", &M::girlScreaming, false},
-            {S::BOXFALL, "BOXFALL", &M::boxFall, false},
-            {S::Notification, "Notification", &M::notificationSound, false},
-            {S::BUGAL, "BUGAL", &M::bugalSound, false},
-            {S::FIREWORK, "FIREWORK", &M::fireWork, true},
-            {S::GEARSHIFT, "GEARSHIFT", &M::gearShift, false},
-            {S::COLLECTIBLE, "COLLECTIBLE", &M::collectibleSound, false},
-            {S::SEASOUNDEFFECT, "SEASOUNDEFFECT", &M::SeaSound, true},
-            {S::BEEPSOUND, "BEEPSOUND", &M::BeepSound, false},
-        };
-        for (size_t i = 0; i < table.size(); ++i) {
-            if (static_cast<size_t>(table[i].id) != i) {
-                LogError(std::string("SoundManager: the sound table is out of id order at ") + table[i].name);
-            }
+namespace {
+using S = SoundManager::Sounds;
+using M = SoundManager;
+constexpr SoundManager::SoundRow kRows[] = {
+    {S::BG, "BG", &M::BgSound, true},
+    {S::BUTTON, "BUTTON", &M::ButtonSound, true},
+    {S::BUY, "BUY", &M::BuySound, true},
+    {S::NEC, "NEC", &M::NECSound, true},
+    {S::POPUP, "POPUP", &M::PopUpSound, true},
+    {S::DASH, "DASH", &M::DashSound, true},
+    {S::HORN, "HORN", &M::HornSound, true},
+    {S::LCSOUND, "LCSOUND", &M::LevelCompleteSound, true},
+    {S::LFSOUND, "LFSOUND", &M::LevelFailSound, true},
+    {S::TRANSITION, "TRANSITION", &M::TransitionSound, true},
+    {S::WHEELROTATE, "WHEELROTATE", &M::WheelRotateSound, true},
+    {S::CLAP, "CLAP", &M::ClapSound, true},
+    {S::CHUNG, "CHUNG", &M::ChungEffect, true},
+    {S::INGAMEBG, "INGAMEBG", &M::ingameBgSound, true},
+    {S::INGAMEPOPUP, "INGAMEPOPUP", &M::ingamePopUpSound, false},
+    {S::BOYSCREAM, "BOYSCREAM", &M::boyScreaming, false},
+    {S::GIRLSCREAM, "GIRLSCREAM", &M::girlScreaming, false},
+    {S::BOXFALL, "BOXFALL", &M::boxFall, false},
+    {S::Notification, "Notification", &M::notificationSound, false},
+    {S::BUGAL, "BUGAL", &M::bugalSound, false},
+    {S::FIREWORK, "FIREWORK", &M::fireWork, true},
+    {S::GEARSHIFT, "GEARSHIFT", &M::gearShift, false},
+    {S::COLLECTIBLE, "COLLECTIBLE", &M::collectibleSound, false},
+    {S::SEASOUNDEFFECT, "SEASOUNDEFFECT", &M::SeaSound, true},
+    {S::BEEPSOUND, "BEEPSOUND", &M::BeepSound, false},
+};
+
+constexpr bool InIdOrder() {
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        if (static_cast<size_t>(kRows[i].id) != i) {
+            return false;
         }
-        return table;
-    }();
-    return rows;
+    }
+    return std::size(kRows) == static_cast<size_t>(S::BEEPSOUND) + 1;
 }
+static_assert(InIdOrder(), "the sound table has a row per id, in id order");
+} // namespace
+
+std::span<const SoundManager::SoundRow> SoundManager::Rows() { return kRows; }
 
 namespace {
 const SoundManager::SoundRow* RowOf(SoundManager::Sounds sound) {
-    const auto& rows = SoundManager::Rows();
+    const auto rows = SoundManager::Rows();
     const auto id = static_cast<size_t>(sound);
     return id < rows.size() ? &rows[id] : nullptr;
 }

@@ -3,6 +3,7 @@
 // which silences or restores all of the game's sound.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ public:
         Source SoundManager::*source;     // where the scene's source for it is kept
         bool muteable;                    // muteSound reaches it; other ids keep playing
     };
-    static const std::vector<SoundRow>& Rows();
+    static std::span<const SoundRow> Rows();
     // Whether muteSound mutes the id's source; false for ids no sound has.
     static bool IsMuteable(Sounds sound);
 

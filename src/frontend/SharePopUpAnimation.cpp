@@ -63,7 +63,7 @@ void SharePopUpAnimation::closeBtn() {
 
 void SharePopUpAnimation::AddCoins(int coins) {
     const std::string key = GameManager::instance ? GameManager::instance->TotalCoins : "TotalCoins";
-    Prefs().SetInt(key, Mathf::ClampToInt(static_cast<long long>(Prefs().GetInt(key, 0)) + coins));
+    Prefs().SetInt(key, Mathf::AddClamped(Prefs().GetInt(key, 0), coins));
     if (UpgradeScript* garage = UpgradeScript::instance.get()) {
         garage->UpdateCoin();
     }

@@ -221,7 +221,7 @@ void UpgradeScript::GetRewardAd() {
         return;
     }
     PrefStore& prefs = Prefs();
-    prefs.SetInt(key, Mathf::ClampToInt(static_cast<long long>(prefs.GetInt(key, 0)) - 1));
+    prefs.SetInt(key, Mathf::AddClamped(prefs.GetInt(key, 0), -1));
     if (prefs.GetInt(key, 0) <= 0) {
         prefs.SetInt(LockKey(truckIndex), 0);
         checkLocks();

@@ -215,7 +215,7 @@ void levelCompleteScript::AddToBalance(int amount) {
         return;
     }
     PrefStore& prefs = Prefs();
-    prefs.SetInt(manager->TotalCoins, Mathf::ClampToInt(static_cast<long long>(prefs.GetInt(manager->TotalCoins, 0)) + amount));
+    prefs.SetInt(manager->TotalCoins, Mathf::AddClamped(prefs.GetInt(manager->TotalCoins, 0), amount));
 }
 
 void levelCompleteScript::ShowStar(size_t index) {

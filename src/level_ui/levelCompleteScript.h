@@ -31,7 +31,7 @@ public:
     // The payout rules, kept apart so that they can be checked by table. The star routine
     // asks StarsFor at each of its steps.
     static int StarsFor(int coins);
-    static int NormalPayout(int coins, int bonus) { return platform::Mathf::ClampToInt(static_cast<long long>(coins) + bonus); }
+    static int NormalPayout(int coins, int bonus) { return platform::Mathf::AddClamped(coins, bonus); }
     static int TripledPayout(int coins, int bonus) {
         return platform::Mathf::ClampToInt((static_cast<long long>(coins) + bonus) * 3);
     }

@@ -20,6 +20,8 @@ inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline int ClampToInt(long long v) {
     return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
+// a + b, held at the ends of the int range.
+inline int AddClamped(int a, long long b) { return ClampToInt(static_cast<long long>(a) + b); }
 // Exactly `b` at t >= 1, which a + (b - a) * 1 is not always.
 inline float Lerp(float a, float b, float t) { return t >= 1 ? b : (t <= 0 ? a : a + (b - a) * t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }

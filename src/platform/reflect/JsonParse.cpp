@@ -47,7 +47,7 @@ public:
     bool limited = false;
 
 private:
-    struct Open_ {
+    struct Container {
         bool isArray = false;
         size_t count = 0; // elements so far, for an array
         std::string key;  // the last key read, for an object
@@ -76,7 +76,7 @@ private:
     }
 
     bool Fail(std::string message) {
-        for (const Open_& o : open_) {
+        for (const Container& o : open_) {
             error.path += "/" + (o.isArray ? std::to_string(o.count - 1) : o.key);
         }
         error.message = std::move(message);
@@ -84,7 +84,7 @@ private:
         return false;
     }
 
-    std::vector<Open_> open_;
+    std::vector<Container> open_;
 };
 
 } // namespace
