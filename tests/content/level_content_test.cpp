@@ -206,8 +206,8 @@ TEST_P(LevelContent, HoldsTheObjectsTheCodeFindsByName) {
     auto* box = front->GetComponent<platform::BoxCollider>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isTrigger);
-    EXPECT_GE(box->size.x, 15.0f) << "the berth must be wide enough to stop in";
-    EXPECT_GE(box->size.z, 25.0f);
+    EXPECT_GE(box->size->x, 15.0f) << "the berth must be wide enough to stop in";
+    EXPECT_GE(box->size->z, 25.0f);
     auto* destination = Path("DestinationTrigger")->GetComponent<platform::BoxCollider>();
     ASSERT_NE(destination, nullptr);
     EXPECT_TRUE(destination->isTrigger);
@@ -299,8 +299,8 @@ TEST_P(LevelContent, TheRouteRunsClearFromThePierToTheBerth) {
     GameObject* front = Path("ParkHere/Front");
     Vec3 inBerth = front->transform().InverseTransformPoint(route.back());
     auto* berth = front->GetComponent<platform::BoxCollider>();
-    EXPECT_LT(std::fabs(inBerth.x), berth->size.x / 2) << "the last marker must lie inside \"Front\"";
-    EXPECT_LT(std::fabs(inBerth.z), berth->size.z / 2) << "the last marker must lie inside \"Front\"";
+    EXPECT_LT(std::fabs(inBerth.x), berth->size->x / 2) << "the last marker must lie inside \"Front\"";
+    EXPECT_LT(std::fabs(inBerth.z), berth->size->z / 2) << "the last marker must lie inside \"Front\"";
 
     float length = 0;
     for (size_t i = 1; i < route.size(); ++i) {
@@ -692,7 +692,7 @@ TEST_P(LevelContent, ItsEventsFireOnceAndTakeEffect) {
                 const Vec3 end = deck->transform().position();
                 EXPECT_GT(std::hypot(end.x - start.x, end.z - start.z), 20.0f) << "the deck carries the ship across";
                 auto* box = deck->GetComponent<platform::BoxCollider>();
-                const float top = end.y + (box ? box->size.y : 1.0f) * deck->transform().lossyScale().y / 2;
+                const float top = end.y + (box ? box->size->y : 1.0f) * deck->transform().lossyScale().y / 2;
                 EXPECT_LT(top, -1.5f) << "expected the deck to end under water, where a ship floats off it; its top is at " << top;
             }
             break;

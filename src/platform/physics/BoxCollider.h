@@ -7,8 +7,8 @@ namespace platform {
 
 class BoxCollider final : public Collider {
 public:
-    Vec3 center;
-    Vec3 size{1, 1, 1};
+    ShapeField<Vec3> center;
+    ShapeField<Vec3> size = Vec3{1, 1, 1};
 
     ColliderShape Shape() const override;
     static void Reflect(Registrar<BoxCollider>& r);

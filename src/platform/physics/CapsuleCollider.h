@@ -8,10 +8,10 @@ namespace platform {
 
 class CapsuleCollider final : public Collider {
 public:
-    Vec3 center;
-    float radius = 0.5f;
-    float height = 2;
-    CapsuleDirection direction = CapsuleDirection::Y;
+    ShapeField<Vec3> center;
+    ShapeField<float> radius = 0.5f;
+    ShapeField<float> height = 2.0f;
+    ShapeField<CapsuleDirection> direction = CapsuleDirection::Y;
 
     ColliderShape Shape() const override;
     static void Reflect(Registrar<CapsuleCollider>& r);

@@ -8,7 +8,7 @@ namespace platform {
 
 Collider::~Collider() {
     if (record_) {
-        record_->world->RemoveCollider(*this);
+        record_->world->RemoveCollider(*this, false);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/math/Vec3.h"
+#include "platform/physics/ShapeField.h"
 #include "platform/reflect/Registrar.h"
 #include "platform/scene/Component.h"
 
@@ -58,7 +59,7 @@ class Collider : public Component {
 public:
     ~Collider() override;
 
-    bool isTrigger = false;
+    ShapeField<bool> isTrigger = false;
 
     // The body this collider is part of as of the last physics step; nullptr when static.
     Rigidbody* attachedRigidbody() const;

@@ -7,8 +7,8 @@ namespace platform {
 
 class SphereCollider final : public Collider {
 public:
-    Vec3 center;
-    float radius = 0.5f;
+    ShapeField<Vec3> center;
+    ShapeField<float> radius = 0.5f;
 
     ColliderShape Shape() const override;
     static void Reflect(Registrar<SphereCollider>& r);

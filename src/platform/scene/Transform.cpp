@@ -13,7 +13,30 @@ Vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
-void Transform::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Moved();
+}
+
+// Another layer changes what an object collides with, which watchers treat as they treat a move.
+void GameObject::SetLayer(int layer) {
+    layer_ = layer;
+    transform_->Moved();
+}
+
+void Transform::ChangeWatches(int delta) {
+    for (Transform* t = this; t; t = t->parent_) {
+        t->watches_ += delta;
+    }
+}
+
+void Transform::NoteMove() {
+    GameObject& o = gameObject();
+    if (o.world_) {
+        moveNoted_ = true;
+        o.world_->NoteMoved(o);
+    }
+}
 
 Quat Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -22,6 +45,7 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(Quat q) {
     q = q.Normalized();
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -81,6 +105,7 @@ void Transform::Rotate(Vec3 eulerDegrees, Space space) {
     Quat q = Quat::Euler(eulerDegrees);
     if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).Normalized();
+        Moved();
     } else {
         SetRotation(q * rotation());
     }
@@ -176,16 +201,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) {
         auto& s = parent_->children_;
         s.erase(std::remove(s.begin(), s.end(), this), s.end());
+        parent_->ChangeWatches(-watches_);
     }
     parent_ = newParent;
     if (parent_) {
         parent_->children_.push_back(this);
+        parent_->ChangeWatches(watches_);
     }
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         localScale_ = parent_ ? DivideScale(worldScale, parent_->lossyScale()) : worldScale;
     }
+    Moved();
     GameObject& o = gameObject();
     if (o.world_) {
         o.world_->OnParentChanged(o);

@@ -17,13 +17,25 @@ enum class Space { World, Self };
 class Transform final : public Component {
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q.Normalized();
+        Moved();
+    }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::Euler(e);
+        Moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 p);
@@ -67,15 +79,35 @@ public:
     Transform* Find(const std::string& nameOrPath) const;
     bool IsChildOf(const Transform& other) const;
 
+    // Interest in this object's placement, for a service that leaves still things alone until
+    // they move: while anything at or below an object is watched, its moves (and its parents')
+    // are noted for World::TakeMovedObjects. One UnwatchMoves per WatchMoves, while the object
+    // is alive; a tree that is destroyed takes its watches with it.
+    void WatchMoves() { ChangeWatches(1); }
+    void UnwatchMoves() { ChangeWatches(-1); }
+    // Whether anything at or below this transform is watched.
+    bool movesWatched() const { return watches_ > 0; }
+
 private:
     friend class World;
     friend class GameObject;
+
+    // Tells the world once, until it takes the note, when a watcher cares.
+    void Moved() {
+        if (watches_ > 0 && !moveNoted_) {
+            NoteMove();
+        }
+    }
+    void NoteMove();
+    void ChangeWatches(int delta); // here and on every parent
 
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    int watches_ = 0; // watched things at or below
+    bool moveNoted_ = false;
 };
 
 } // namespace platform

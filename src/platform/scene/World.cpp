@@ -326,6 +326,7 @@ void World::RemoveTree(GameObject& object, bool hooks) {
     if (Transform* parent = object.transform_->parent_; parent && !parent->gameObject().removed_) {
         auto& siblings = parent->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), object.transform_), siblings.end());
+        parent->ChangeWatches(-object.transform_->watches_);
         object.transform_->parent_ = nullptr;
     }
 }
@@ -404,6 +405,8 @@ void World::FlushRemovals() {
     }
     lists_->Compact(); // before the removed are freed
     if (removedSinceFlush_) {
+        moved_.erase(std::remove_if(moved_.begin(), moved_.end(), [this](Handle h) { return !Resolve(h); }),
+                     moved_.end());
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->removed_; }),
                        objects_.end());
         removedSinceFlush_ = false;
@@ -648,6 +651,24 @@ void World::RunUpdate() {
 }
 void World::RunLateUpdate() {
     ForEachStartedComponent(kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
+}
+
+} // namespace platform
+
+// --- placement changes -------------------------------------------------------------------
+
+namespace platform {
+
+void World::NoteMoved(GameObject& object) { moved_.push_back(object.handle_); }
+
+void World::TakeMovedObjects(std::vector<Handle>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (Handle h : out) {
+        if (GameObject* o = Resolve(h)) {
+            o->transform_->moveNoted_ = false;
+        }
+    }
 }
 
 } // namespace platform

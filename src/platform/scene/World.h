@@ -104,6 +104,13 @@ public:
     static std::string PathOf(const GameObject& object);
     size_t ObjectCount() const { return objects_.size(); }
 
+    // --- placement changes ----------------------------------------------------------
+    // The objects whose placement a watcher cares about (Transform::WatchMoves) that were
+    // moved, turned, scaled or reparented, or put on another layer, since the last call: each
+    // once, in the order it first moved. What moved with a parent is not noted on its own; the
+    // taker looks below what it is given. The list empties.
+    void TakeMovedObjects(std::vector<Handle>& out);
+
     // --- frame hooks --------------------------------------------------------------
     void RunStart();
     void RunFixedUpdate();
@@ -116,6 +123,9 @@ public:
     std::function<void(GameObject&)> onRemoved;
 
 private:
+    friend class Transform;
+    void NoteMoved(GameObject& object);
+
     struct ObjectSlot {
         GameObject* object = nullptr;
         uint32_t generation = 0;
@@ -149,6 +159,7 @@ private:
     bool removedSinceFlush_ = false;
     uint64_t nextOrder_ = 0;
     std::unique_ptr<ComponentLists> lists_; // kept up to date by everything that adds or removes
+    std::vector<Handle> moved_;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsStepListener.h"
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/MassProperties.h"
@@ -95,6 +96,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (auto& c : colliders_) {
         if (c->component) {
+            if (c->watched) {
+                c->component->transform().UnwatchMoves();
+            }
             c->component->record_ = nullptr;
         }
         RemoveFromWorld(*c);
@@ -150,15 +154,21 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r->world = this;
     r->component = &c;
     r->handle = c.handle();
+    r->alwaysPolled = dynamic_cast<MeshCollider*>(&c) != nullptr;
     c.record_ = r.get();
+    stale_.push_back(r.get());
     colliders_.push_back(std::move(r)); // an empty chain makes the next sync find its owner
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
+void PhysicsWorld::RemoveCollider(Collider& c, bool objectAlive) {
     ColliderRecord* r = c.record_;
     if (!r) {
         return;
     }
+    if (r->watched && objectAlive) {
+        c.transform().UnwatchMoves();
+    }
+    r->watched = false;
     r->component = nullptr;
     r->dead = true;
     c.record_ = nullptr;
@@ -166,6 +176,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 }
 
 void PhysicsWorld::Adopt(World& world) {
+    scene_ = &world;
     for (GameObject* o : world.SceneObjects()) {
         for (const auto& comp : o->Components()) {
             if (!comp->isActiveAndEnabled()) {
@@ -217,6 +228,13 @@ void PhysicsWorld::FreeDeadRecords() {
         return;
     }
     RetireDead();
+    auto live = [](std::vector<ColliderRecord*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](const ColliderRecord* c) { return c->dead; }),
+                   list.end());
+    };
+    live(stale_);
+    live(unpushed_);
+    polledDirty_ = true;
     auto freeDead = [this](auto& records) {
         for (auto& r : records) {
             if (r->dead) {
@@ -525,18 +543,97 @@ void PhysicsWorld::RetireDead() {
     }
 }
 
+void PhysicsWorld::MarkStale(ColliderRecord& c) {
+    if (!c.stale && !c.dead) {
+        c.stale = true;
+        stale_.push_back(&c);
+    }
+}
+
+void PhysicsWorld::MarkStaleBelow(GameObject& o) {
+    for (const auto& comp : o.Components()) {
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_ && c->record_->world == this) {
+            MarkStale(*c->record_);
+        }
+    }
+    for (Transform* child : o.transform().Children()) {
+        if (child->movesWatched()) {
+            MarkStaleBelow(child->gameObject());
+        }
+    }
+}
+
+void PhysicsWorld::TakeSceneMoves() {
+    if (!scene_) {
+        return;
+    }
+    scene_->TakeMovedObjects(moved_);
+    for (Handle h : moved_) {
+        if (GameObject* o = scene_->Resolve(h)) {
+            MarkStaleBelow(*o);
+        }
+    }
+}
+
+void PhysicsWorld::ChooseColliders(bool all) {
+    if (polledDirty_) {
+        polledDirty_ = false;
+        polled_.clear();
+        for (auto& c : colliders_) {
+            c->polled = !c->dead && (c->body || c->alwaysPolled);
+            if (c->polled) {
+                polled_.push_back(c.get());
+            }
+        }
+    }
+    reading_.clear();
+    if (all) {
+        for (auto& c : colliders_) {
+            if (!c->dead) {
+                reading_.push_back(c.get());
+            }
+        }
+    } else {
+        reading_ = polled_;
+        for (ColliderRecord* c : stale_) {
+            if (!c->dead && !c->polled) {
+                reading_.push_back(c);
+            }
+        }
+    }
+    for (ColliderRecord* c : stale_) {
+        c->stale = false;
+    }
+    stale_.clear();
+}
+
+void PhysicsWorld::Watch(ColliderRecord& c) {
+    // Still scenery is read again when it or a parent moves; the rest is read every step.
+    const bool still = !c.body && !c.alwaysPolled;
+    if (still != c.watched) {
+        c.watched = still;
+        still ? c.component->transform().WatchMoves() : c.component->transform().UnwatchMoves();
+    }
+    if ((c.body != nullptr || c.alwaysPolled) != c.polled) {
+        polledDirty_ = true;
+    }
+}
+
 void PhysicsWorld::SyncStructure() {
     RetireDead();
-    for (auto& c : colliders_) {
-        if (!c->dead && (ownersDirty_ || !ChainUnchanged(*c))) {
+    TakeSceneMoves();
+    // An edit to any collider's data may be to still scenery: then everything is read once.
+    const bool all = ownersDirty_ || shapeWritesSeen_ != shapeFieldWrites;
+    shapeWritesSeen_ = shapeFieldWrites;
+    ChooseColliders(all);
+    for (ColliderRecord* c : reading_) {
+        if (ownersDirty_ || !ChainUnchanged(*c)) {
             Assign(*c, FindOwner(*c), c->component->isTrigger);
         }
     }
     ownersDirty_ = false;
-    for (auto& c : colliders_) {
-        if (!c->dead) {
-            CheckCollider(*c);
-        }
+    for (ColliderRecord* c : reading_) {
+        CheckCollider(*c);
     }
     for (auto& b : bodies_) {
         if (b->dead) {
@@ -557,8 +654,9 @@ void PhysicsWorld::SyncStructure() {
             world_->refreshBroadphaseProxy(b->body.get());
         }
     }
-    for (auto& c : colliders_) {
-        if (c->dead || !Standalone(*c)) {
+    for (ColliderRecord* c : reading_) {
+        Watch(*c);
+        if (!Standalone(*c)) {
             continue;
         }
         if (c->reattach) {
@@ -566,6 +664,9 @@ void PhysicsWorld::SyncStructure() {
         } else if (int layer = ReadLayer(c->component->gameObject(), *c); layer != c->layer) {
             c->layer = layer;
             world_->refreshBroadphaseProxy(c->object.get());
+        }
+        if (!c->body) {
+            unpushed_.push_back(c);
         }
     }
     if (layersDirty_) {
@@ -575,6 +676,7 @@ void PhysicsWorld::SyncStructure() {
             world_->refreshBroadphaseProxy(objects[i]);
         }
     }
+    reading_.clear();
     retired_.clear();
 }
 
@@ -642,11 +744,18 @@ void PhysicsWorld::PushPlacements() {
             b->startVelocity = FromBt(b->body->getLinearVelocity());
         }
     }
-    for (auto& c : colliders_) {
-        if (!c->dead && c->inWorld && Standalone(*c)) {
+    // Triggers riding bodies follow them every step; still scenery only when it was read.
+    for (ColliderRecord* c : polled_) {
+        if (!c->dead && c->inWorld && Standalone(*c) && c->body) {
             PushStandalone(*c);
         }
     }
+    for (ColliderRecord* c : unpushed_) {
+        if (!c->dead && c->inWorld && Standalone(*c) && !c->body) {
+            PushStandalone(*c);
+        }
+    }
+    unpushed_.clear();
 }
 
 void PhysicsWorld::PreTick(btDynamicsWorld* world, btScalar dt) {

@@ -32,7 +32,8 @@ public:
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void AddCollider(Collider& c);
-    void RemoveCollider(Collider& c);
+    // objectAlive: false from the collider's destructor, when its object may be half gone.
+    void RemoveCollider(Collider& c, bool objectAlive = true);
     // Registers what is enabled in `world` and not registered yet.
     void Adopt(World& world);
 
@@ -54,6 +55,14 @@ private:
 
     // Brings Bullet up to date with the scene before a step (or a query).
     void SyncStructure();
+    // Notes the still colliders under what moved in the scene since the last sync as stale.
+    void TakeSceneMoves();
+    void MarkStale(ColliderRecord& c);
+    void MarkStaleBelow(GameObject& o);
+    // The colliders this sync reads: all of them, or the polled and the stale.
+    void ChooseColliders(bool all);
+    // Keeps the record's watch on its object's moves and its place among the polled right.
+    void Watch(ColliderRecord& c);
     // Takes records whose component left out of Bullet and out of their bodies.
     void RetireDead();
     void FreeDeadRecords();
@@ -88,6 +97,14 @@ private:
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<ColliderRecord*> polled_; // see ColliderRecord::polled; rebuilt when it changes
+    std::vector<ColliderRecord*> stale_;
+    std::vector<ColliderRecord*> unpushed_; // still scenery read since the last step's push
+    std::vector<ColliderRecord*> reading_; // chosen by ChooseColliders for the sync under way
+    std::vector<Handle> moved_;
+    World* scene_ = nullptr;
+    uint64_t shapeWritesSeen_ = ~uint64_t{0};
+    bool polledDirty_ = true;
     std::vector<PhysicsStepListener*> listeners_;
     std::vector<BuiltShape> retired_; // shapes replaced this sync, still named by a compound
     Vec3 gravity_{0, -9.81f, 0};
