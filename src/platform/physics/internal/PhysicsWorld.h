@@ -13,6 +13,7 @@
 #include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/internal/PairFilter.h"
 #include "platform/physics/internal/Records.h"
+#include "platform/physics/internal/StillSceneryWorld.h"
 
 namespace platform {
 class PhysicsStepListener;
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<StillSceneryWorld> world_;
     LayerMatrix layers_;
     PairFilter filter_{layers_};
     ContactTracker contacts_;
