@@ -4,6 +4,7 @@
 // BM_SceneryFrameRatio times both worlds in one run; the frame at 10,000 should cost at most
 // 1.2x the frame at 1,000, since still scenery asks for no work of the frame.
 // BM_SceneryBulletStepRatio gives the same ratio for a step of the Bullet world alone.
+#include <cmath>
 #include <memory>
 
 #include "BenchSupport.h"
@@ -62,9 +63,13 @@ public:
         auto box = MeshLibrary::Find("Box");
         const int side = 100;
         for (int i = 0; i < scenery; ++i) {
-            // Rocks and posts on a grid around the ships' lane, standing out of the water.
+            // Rocks and posts on a grid around the ships' lane, standing out of the water. The
+            // lane itself stays clear in both worlds, so that the ships do the same work in each.
             GameObject* o = GameObject::Create("Rock" + std::to_string(i));
-            const float x = -1500.0f + 3000.0f * static_cast<float>(i % side) / side;
+            float x = -1500.0f + 3000.0f * static_cast<float>(i % side) / side;
+            if (std::fabs(x) < 150) {
+                x += x < 0 ? -300.0f : 300.0f;
+            }
             const float z = -1500.0f + 3000.0f * static_cast<float>(i / side) / (scenery / side + 1);
             o->transform().SetPosition({x, 1, z + 40});
             auto* r = o->AddComponent<MeshRenderer>();
