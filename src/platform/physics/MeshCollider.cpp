@@ -5,8 +5,8 @@ namespace platform {
 ColliderShape MeshCollider::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Mesh;
-    s.mesh = mesh.asset;
-    s.meshVersion = mesh.asset ? mesh.asset->version : 0;
+    s.mesh = mesh->asset;
+    s.meshVersion = s.mesh ? s.mesh->version : 0;
     s.convex = convex;
     return s;
 }

@@ -14,8 +14,8 @@ namespace platform {
 
 class MeshCollider final : public Collider {
 public:
-    AssetRef<Mesh> mesh;
-    bool convex = false;
+    ShapeField<AssetRef<Mesh>> mesh;
+    ShapeField<bool> convex = false;
 
     void SetMesh(std::shared_ptr<Mesh> m) { mesh = AssetRef<Mesh>(m ? m->name : "", std::move(m)); }
 

@@ -62,7 +62,13 @@ struct Mesh {
     // Smooth normals from the triangles (area weighted); shared vertices get one normal.
     void RecalculateNormals();
     void RecalculateBounds();
-    void MarkChanged() { ++version; }
+    void MarkChanged() {
+        ++version;
+        ++edits;
+    }
+    // Every MarkChanged of any mesh: what reads meshes rarely (the colliders of still scenery)
+    // looks again only when it changed.
+    static inline uint64_t edits = 0;
     // "" when the mesh is usable, else what is wrong (sizes, indices out of range, NaNs).
     std::string Validate() const;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
-#include "platform/physics/MeshCollider.h"
+#include "platform/render/Mesh.h"
 #include "platform/physics/PhysicsStepListener.h"
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/MassProperties.h"
@@ -153,7 +153,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r->world = this;
     r->component = &c;
     r->handle = c.handle();
-    r->alwaysPolled = dynamic_cast<MeshCollider*>(&c) != nullptr;
     c.record_ = r.get();
     stale_.push_back(r.get());
     colliders_.push_back(std::move(r)); // an empty chain makes the next sync find its owner
@@ -579,7 +578,7 @@ void PhysicsWorld::ChooseColliders(bool all) {
         polledDirty_ = false;
         polled_.clear();
         for (auto& c : colliders_) {
-            c->polled = !c->dead && (c->body || c->alwaysPolled);
+            c->polled = !c->dead && c->body;
             if (c->polled) {
                 polled_.push_back(c.get());
             }
@@ -608,12 +607,12 @@ void PhysicsWorld::ChooseColliders(bool all) {
 
 void PhysicsWorld::Watch(ColliderRecord& c) {
     // Still scenery is read again when it or a parent moves; the rest is read every step.
-    const bool still = !c.body && !c.alwaysPolled;
+    const bool still = !c.body;
     if (still != c.watched) {
         c.watched = still;
         still ? c.component->transform().WatchMoves() : c.component->transform().UnwatchMoves();
     }
-    if ((c.body != nullptr || c.alwaysPolled) != c.polled) {
+    if ((c.body != nullptr) != c.polled) {
         polledDirty_ = true;
     }
 }
@@ -622,8 +621,9 @@ void PhysicsWorld::SyncStructure() {
     RetireDead();
     TakeSceneMoves();
     // An edit to any collider's data may be to still scenery: then everything is read once.
-    const bool all = ownersDirty_ || shapeWritesSeen_ != shapeFieldWrites;
+    const bool all = ownersDirty_ || shapeWritesSeen_ != shapeFieldWrites || meshEditsSeen_ != Mesh::edits;
     shapeWritesSeen_ = shapeFieldWrites;
+    meshEditsSeen_ = Mesh::edits;
     ChooseColliders(all);
     for (ColliderRecord* c : reading_) {
         if (ownersDirty_ || !ChainUnchanged(*c)) {

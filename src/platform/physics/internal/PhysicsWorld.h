@@ -105,6 +105,7 @@ private:
     std::vector<Handle> moved_;
     World* scene_ = nullptr;
     uint64_t shapeWritesSeen_ = ~uint64_t{0};
+    uint64_t meshEditsSeen_ = ~uint64_t{0};
     bool polledDirty_ = true;
     std::vector<PhysicsStepListener*> listeners_;
     std::vector<BuiltShape> retired_; // shapes replaced this sync, still named by a compound

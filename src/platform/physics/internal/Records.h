@@ -86,10 +86,9 @@ struct ColliderRecord : SimObject {
     Vec3 lastPosition;    // the collider object's placement as last pushed
     Quat lastRotation;
     std::vector<const Transform*> chain; // the collider's object up to its owner, to see reparenting
-    // Read every step: colliders of bodies (which move with them) and meshes (whose data may
-    // change under them). The others are still scenery, read again only when noted as stale.
+    // Read every step: colliders of bodies, which move with them. The others are still
+    // scenery, read again only when noted as stale.
     bool polled = false;
-    bool alwaysPolled = false; // a mesh collider
     bool stale = true;         // still scenery that moved or is new: read at the next sync
     bool watched = false;      // its transform's moves are noted (see Transform::WatchMoves)
 };
