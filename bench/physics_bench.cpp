@@ -1,8 +1,10 @@
-// Cost of one physics step with 20 driven, floating boats spread over 1.5 km, against the same
+// Cost of one physics step with N driven, floating boats spread over 1.5 km, against the same
 // scene stepped by Bullet alone (no buoyancy, drag, placements or contact work of ours). Build
-// Release; the whole step should stay within 2× Bullet's. BM_PhysicsStepRatio times both in one
-// run, interleaved, and reports whole_us, bullet_us and ratio.
+// Release. BM_PhysicsStepRatio/N times both in one run, interleaved, and reports whole_us,
+// bullet_us, ratio and whole_us_per_boat: the ratio should stay within 1.6x at 20 boats, and
+// the cost per boat should stay level from 20 to 320.
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -28,7 +30,7 @@ public:
 };
 
 struct FleetScene {
-    FleetScene() {
+    explicit FleetScene(int boats = 20) {
         SetLogEcho(false);
         RegisterPhysicsComponents();
         RegisterWaterComponents();
@@ -37,9 +39,14 @@ struct FleetScene {
         physics = std::make_unique<PhysicsService>();
         engine->AddService(physics.get());
         GameObject::Create("Sea")->AddComponent<Ocean>()->waveScale = 2;
-        for (int i = 0; i < 20; ++i) {
+        // Five to a row 375 m apart, rows 500 m apart for 20; more boats make a finer grid.
+        const int across = boats <= 20 ? 5 : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(boats))));
+        const float stepX = 1500.0f / static_cast<float>(across - 1);
+        const float stepZ = boats <= 20 ? 500.0f : stepX;
+        for (int i = 0; i < boats; ++i) {
             GameObject* boat = GameObject::Create("Boat" + std::to_string(i));
-            boat->transform().SetPosition({-750.0f + 375.0f * (i % 5), 0, -750.0f + 500.0f * (i / 5)});
+            boat->transform().SetPosition(
+                {-750.0f + stepX * static_cast<float>(i % across), 0, -750.0f + stepZ * static_cast<float>(i / across)});
             boat->transform().SetEulerAngles({0, 17.0f * i, 0});
             boat->AddComponent<BoxCollider>()->size = {3, 1.5f, 8};
             auto* rb = boat->AddComponent<Rigidbody>();
@@ -95,7 +102,8 @@ BENCHMARK(BM_PhysicsStepBulletOnly)->Unit(benchmark::kMicrosecond);
 
 // Both in one run, alternating in blocks, so that the ratio does not depend on machine drift.
 void BM_PhysicsStepRatio(benchmark::State& state) {
-    FleetScene whole, bullet;
+    const int boats = static_cast<int>(state.range(0));
+    FleetScene whole(boats), bullet(boats);
     using Clock = std::chrono::steady_clock;
     double wholeSeconds = 0, bulletSeconds = 0;
     long steps = 0;
@@ -117,7 +125,8 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
     state.counters["whole_us"] = 1e6 * wholeSeconds / steps;
     state.counters["bullet_us"] = 1e6 * bulletSeconds / steps;
     state.counters["ratio"] = wholeSeconds / bulletSeconds;
+    state.counters["whole_us_per_boat"] = 1e6 * wholeSeconds / steps / boats;
 }
-BENCHMARK(BM_PhysicsStepRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepRatio)->Arg(20)->Arg(80)->Arg(320)->Unit(benchmark::kMillisecond);
 
 } // namespace
