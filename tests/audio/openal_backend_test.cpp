@@ -2,7 +2,6 @@
 // Soft's "null" output (a device that mixes into nothing), real AL sources and buffers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,29 +20,13 @@ using namespace platform;
 
 constexpr double kFrame = 1.0 / 60;
 
-// OpenAL Soft reads its driver list once per process, at its first call: whichever of these
-// tests runs first decides, so each asks for the null output while it opens its device. A
-// list set by whoever runs the tests is left alone, and the setting is taken back at once so
-// that processes started by other tests do not inherit it.
-std::unique_ptr<OpenAlBackend> OpenPreferringNullOutput(const std::string& device) {
-    const bool set = getenv("ALSOFT_DRIVERS") == nullptr;
-    if (set) {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-    }
-    auto backend = std::make_unique<OpenAlBackend>(device);
-    if (set) {
-        unsetenv("ALSOFT_DRIVERS");
-    }
-    return backend;
-}
-
 TEST(AudioOpenAlTest, MissingDeviceRunsSilentWithOneLineAndKeepsLifetimes) {
     RegisterAudioComponents();
     audiotest::AddClip("blip", 0.5);
     TakeLoggedProblems();
 
     Engine engine;
-    auto owned = OpenPreferringNullOutput("tideway-no-such-device");
+    auto owned = audiotest::OpenPreferringNullOutput("tideway-no-such-device");
     OpenAlBackend& backend = *owned;
     AudioService audio(std::move(owned));
     engine.AddService(&audio);
@@ -73,7 +56,7 @@ class AudioOpenAlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAudioComponents();
-        auto owned = OpenPreferringNullOutput("");
+        auto owned = audiotest::OpenPreferringNullOutput("");
         backend = owned.get();
         audio = std::make_unique<AudioService>(std::move(owned));
         TakeLoggedProblems();
