@@ -3,15 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioEvent.h"
-#include "platform/audio/OpenAlBackend.h"
 #include "platform/log/Log.h"
 
 namespace audiotest {
@@ -64,22 +61,6 @@ private:
     }
     std::string body_;
 };
-
-// OpenAL Soft reads its driver list once per process, at its first call: whichever test runs
-// first decides, so each asks for the null output (a device that mixes into nothing) while it
-// opens its device. A list set by whoever runs the tests is left alone, and the setting is
-// taken back at once so that processes started by other tests do not inherit it.
-inline std::unique_ptr<platform::OpenAlBackend> OpenPreferringNullOutput(const std::string& device) {
-    const bool set = getenv("ALSOFT_DRIVERS") == nullptr;
-    if (set) {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-    }
-    auto backend = std::make_unique<platform::OpenAlBackend>(device);
-    if (set) {
-        unsetenv("ALSOFT_DRIVERS");
-    }
-    return backend;
-}
 
 // A clip of `seconds` at 1000 frames a second, registered under `name`.
 inline std::shared_ptr<platform::AudioClip> AddClip(const std::string& name, double seconds,

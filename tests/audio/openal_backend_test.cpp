@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "NullAudioDevice.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioService.h"
@@ -52,27 +53,7 @@ TEST(AudioOpenAlTest, MissingDeviceRunsSilentWithOneLineAndKeepsLifetimes) {
     EXPECT_EQ(audiotest::ProblemsText(), "");
 }
 
-class AudioOpenAlDeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterAudioComponents();
-        auto owned = audiotest::OpenPreferringNullOutput("");
-        backend = owned.get();
-        audio = std::make_unique<AudioService>(std::move(owned));
-        TakeLoggedProblems();
-        if (backend->silent()) {
-            GTEST_SKIP() << "no OpenAL output, not even the null one";
-        }
-        engine.AddService(audio.get());
-        GameObject::Create("Camera")->AddComponent<AudioListener>();
-        source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
-    }
-
-    Engine engine;
-    OpenAlBackend* backend = nullptr;
-    std::unique_ptr<AudioService> audio;
-    AudioSource* source = nullptr;
-};
+class AudioOpenAlDeviceTest : public audiotest::OnNullAudioDevice<::testing::Test> {};
 
 // Ten seconds long, so that the real-time mixer cannot finish a voice during the test.
 TEST_F(AudioOpenAlDeviceTest, VolumePitchAndLoopReachTheAlSource) {

@@ -3,15 +3,10 @@
 // and start again from the first frame without the clip ever being decoded whole.
 #include "AudioTestSupport.h"
 #include "ClipFolderTest.h"
+#include "NullAudioDevice.h"
 #include "OggVorbisEncoder.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioComponents.h"
-#include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioService.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/audio/OggReader.h"
-#include "platform/audio/OpenAlBackend.h"
-#include "platform/engine/Engine.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -107,28 +102,7 @@ TEST_F(AudioStreamTest, ALoopGoesRoundItsSeamSampleForSampleAndRewinds) {
     }
 }
 
-class AudioStreamDeviceTest : public AudioStreamTest {
-protected:
-    void SetUp() override {
-        AudioStreamTest::SetUp();
-        RegisterAudioComponents();
-        auto owned = audiotest::OpenPreferringNullOutput("");
-        backend = owned.get();
-        audio = std::make_unique<AudioService>(std::move(owned));
-        TakeLoggedProblems();
-        if (backend->silent()) {
-            GTEST_SKIP() << "no OpenAL output, not even the null one";
-        }
-        engine.AddService(audio.get());
-        GameObject::Create("Camera")->AddComponent<AudioListener>();
-        source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
-    }
-
-    Engine engine;
-    OpenAlBackend* backend = nullptr;
-    std::unique_ptr<AudioService> audio;
-    AudioSource* source = nullptr;
-};
+class AudioStreamDeviceTest : public audiotest::OnNullAudioDevice<AudioStreamTest> {};
 
 TEST_F(AudioStreamDeviceTest, AStreamedLoopPlaysPausesStopsAndStartsAgainFromItsFirstFrame) {
     auto clip = Clip("Sea", AudioClip::kStreamAboveSeconds + 1);
