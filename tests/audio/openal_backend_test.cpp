@@ -2,12 +2,12 @@
 // Soft's "null" output (a device that mixes into nothing), real AL sources and buffers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "NullAudioDevice.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioService.h"
@@ -21,29 +21,13 @@ using namespace platform;
 
 constexpr double kFrame = 1.0 / 60;
 
-// OpenAL Soft reads its driver list once per process, at its first call: whichever of these
-// tests runs first decides, so each asks for the null output while it opens its device. A
-// list set by whoever runs the tests is left alone, and the setting is taken back at once so
-// that processes started by other tests do not inherit it.
-std::unique_ptr<OpenAlBackend> OpenPreferringNullOutput(const std::string& device) {
-    const bool set = getenv("ALSOFT_DRIVERS") == nullptr;
-    if (set) {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-    }
-    auto backend = std::make_unique<OpenAlBackend>(device);
-    if (set) {
-        unsetenv("ALSOFT_DRIVERS");
-    }
-    return backend;
-}
-
 TEST(AudioOpenAlTest, MissingDeviceRunsSilentWithOneLineAndKeepsLifetimes) {
     RegisterAudioComponents();
     audiotest::AddClip("blip", 0.5);
     TakeLoggedProblems();
 
     Engine engine;
-    auto owned = OpenPreferringNullOutput("tideway-no-such-device");
+    auto owned = audiotest::OpenPreferringNullOutput("tideway-no-such-device");
     OpenAlBackend& backend = *owned;
     AudioService audio(std::move(owned));
     engine.AddService(&audio);
@@ -69,27 +53,7 @@ TEST(AudioOpenAlTest, MissingDeviceRunsSilentWithOneLineAndKeepsLifetimes) {
     EXPECT_EQ(audiotest::ProblemsText(), "");
 }
 
-class AudioOpenAlDeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterAudioComponents();
-        auto owned = OpenPreferringNullOutput("");
-        backend = owned.get();
-        audio = std::make_unique<AudioService>(std::move(owned));
-        TakeLoggedProblems();
-        if (backend->silent()) {
-            GTEST_SKIP() << "no OpenAL output, not even the null one";
-        }
-        engine.AddService(audio.get());
-        GameObject::Create("Camera")->AddComponent<AudioListener>();
-        source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
-    }
-
-    Engine engine;
-    OpenAlBackend* backend = nullptr;
-    std::unique_ptr<AudioService> audio;
-    AudioSource* source = nullptr;
-};
+class AudioOpenAlDeviceTest : public audiotest::OnNullAudioDevice<::testing::Test> {};
 
 // Ten seconds long, so that the real-time mixer cannot finish a voice during the test.
 TEST_F(AudioOpenAlDeviceTest, VolumePitchAndLoopReachTheAlSource) {

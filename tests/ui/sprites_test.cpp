@@ -4,6 +4,7 @@
 #include "platform/data/Content.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteFile.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/VectorRaster.h"
 #include "support/TempContent.h"
@@ -22,6 +23,7 @@ struct Pixel {
 
 // The atlas pixel at a point of the sprite given in its own pixels from the top left.
 Pixel At(const Sprite& s, float x, float y) {
+    s.texture->EnsurePixels();
     const auto& t = *s.texture;
     int px = static_cast<int>(s.uvMin.x * t.width + x), py = static_cast<int>(s.uvMin.y * t.height + y);
     const uint8_t* p = &t.rgba[(static_cast<size_t>(py) * t.width + px) * 4];
@@ -66,6 +68,52 @@ TEST(UiSprites, TheGamesSpritesLoadCleanAndLookRight) {
     EXPECT_TRUE(arrow.a == 255 && arrow.r == 255 && arrow.g == 255 && arrow.b == 255)
         << "white, to be tinted";
     EXPECT_EQ(At(*sprites.Find("ArrowUp"), 4, 124).a, 0) << "transparent around the glyph";
+}
+
+// The atlas is painted on a few threads when first drawn: every sprite's cell must hold what
+// the sprite painted on its own gives, pixel for pixel, and loading must not paint at all.
+TEST(UiSprites, TheAtlasIsPaintedOnFirstUseAsEachSpriteAlone) {
+    platform::Content content;
+    ASSERT_TRUE(content.Open(TIDEWAY_SOURCE_CONTENT));
+    TakeProblems();
+    ASSERT_TRUE(platform::LoadSprites(content)) << TakeProblems();
+    auto atlas = AssetRegistry<platform::Texture2D>::Global().Find("sprites");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_FALSE(atlas->hasPixels()) << "expected no pixels before the first draw, got " << atlas->rgba.size();
+    atlas->EnsurePixels();
+    ASSERT_EQ(atlas->rgba.size(), static_cast<size_t>(atlas->width) * atlas->height * 4);
+    atlas->Uploaded();
+    EXPECT_FALSE(atlas->hasPixels()) << "freed once the renderer has them";
+    atlas->EnsurePixels();
+    ASSERT_TRUE(atlas->hasPixels()) << "and painted again when needed again";
+
+    std::string error;
+    auto document = content.ReadJson("sprites.json", error);
+    ASSERT_TRUE(document.has_value()) << error;
+    std::vector<std::string> errors;
+    const auto defs = platform::ParseSpriteFile(*document, "sprites.json", errors);
+    ASSERT_TRUE(errors.empty());
+    int checked = 0;
+    for (const platform::SpriteDefinition& def : defs) {
+        auto sprite = AssetRegistry<Sprite>::Global().Find(def.name);
+        ASSERT_NE(sprite, nullptr) << def.name;
+        ASSERT_EQ(sprite->texture, atlas) << def.name;
+        platform::VectorRaster alone(def.width, def.height);
+        for (const platform::VectorShape& shape : def.shapes) {
+            alone.Draw(shape);
+        }
+        const std::vector<uint8_t> want = alone.ToRgba();
+        const int x0 = static_cast<int>(std::lround(sprite->uvMin.x * atlas->width));
+        const int y0 = static_cast<int>(std::lround(sprite->uvMin.y * atlas->height));
+        int wrong = 0;
+        for (int y = 0; y < def.height; ++y) {
+            const uint8_t* got = &atlas->rgba[(static_cast<size_t>(y0 + y) * atlas->width + x0) * 4];
+            wrong += !std::equal(got, got + def.width * 4, &want[static_cast<size_t>(y) * def.width * 4]);
+        }
+        EXPECT_EQ(wrong, 0) << def.name << ": expected its cell to match, got " << wrong << " rows differing";
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
 }
 
 TEST(UiSprites, ShapesAreCoveredInProportionAtTheirEdges) {

@@ -128,8 +128,25 @@ std::shared_ptr<AudioClip> AudioClip::FromOggFile(const std::string& path, const
         }
         return samples;
     };
-    return std::shared_ptr<AudioClip>(new AudioClip(ClipName(path, name), info->sampleRate, info->channels,
-                                                    info->frames, {}, std::move(decode)));
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(ClipName(path, name), info->sampleRate, info->channels,
+                                                         info->frames, {}, std::move(decode)));
+    if (static_cast<double>(info->frames) > kStreamAboveSeconds * info->sampleRate) {
+        clip->encoded_ = std::move(encoded);
+        clip->path_ = path;
+        clip->info_ = *info;
+    }
+    return clip;
+}
+
+std::unique_ptr<OggStreamDecoder> AudioClip::OpenStream() const {
+    if (!encoded_) {
+        return nullptr;
+    }
+    auto stream = std::make_unique<OggStreamDecoder>(encoded_, info_);
+    if (std::string problem = stream->TakeError(); !problem.empty()) {
+        LogError(path_ + ": " + problem);
+    }
+    return stream;
 }
 
 } // namespace platform

@@ -8,6 +8,11 @@
 // (a backend starting it), so loading every clip at start-up costs no decoding. Its rate,
 // channels and length are known from the start. A clip never changes once made; backends keep
 // their copy of the samples (an OpenAL buffer) for as long as the clip lives.
+//
+// An Ogg clip longer than kStreamAboveSeconds (music, the sea, the captain's long lines) is
+// streamed: a backend that plays sound decodes it a little at a time through OpenStream()
+// instead of asking for samples(), so it is never held decoded whole. samples() still works
+// on it (tests measure the sound that way).
 #pragma once
 
 #include <atomic>
@@ -18,11 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/OggReader.h"
+
 namespace platform {
 
 class AudioClip {
 public:
     static constexpr const char* kAssetKind = "clip";
+    // Decoded whole, a 30-second loop is megabytes (twice over, with the backend's copy); a
+    // short effect is a few kilobytes and must start without a decoder's set-up.
+    static constexpr double kStreamAboveSeconds = 5.0;
 
     // nullptr (and an error naming the clip) when the rate, the channel count or the samples
     // do not make a clip: 1 or 2 channels, a whole number of frames, at least one.
@@ -45,6 +55,10 @@ public:
     const std::vector<int16_t>& samples() const;
     // Whether samples() has the samples at hand or would decode them first.
     bool decoded() const;
+    // Whether backends should play it through OpenStream() rather than samples().
+    bool streamed() const { return encoded_ != nullptr; }
+    // A decoder at the clip's first frame; nullptr unless streamed().
+    std::unique_ptr<OggStreamDecoder> OpenStream() const;
     // Unique over the process, unlike the address: backends key their copies by it.
     uint64_t serial() const { return serial_; }
 
@@ -62,6 +76,9 @@ private:
     mutable std::once_flag decodeOnce_;
     mutable Decoder decoder_; // holds the encoded bytes; released once it has run
     mutable std::vector<int16_t> samples_;
+    std::shared_ptr<const std::vector<uint8_t>> encoded_; // streamed clips only
+    OggInfo info_;
+    std::string path_; // for a stream's messages
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 // The one place stb_vorbis is compiled; only memory streams are used.
 #define STB_VORBIS_NO_STDIO
@@ -21,26 +22,41 @@ constexpr size_t kPageHeaderBytes = 27;
 constexpr uint8_t kFlagEndOfStream = 0x04;
 constexpr size_t kIdHeaderBytes = 30;
 
-// Ogg's CRC-32: polynomial 0x04C11DB7, not reflected, no initial or final inversion.
-const std::array<uint32_t, 256>& CrcTable() {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+// Ogg's CRC-32: polynomial 0x04C11DB7, not reflected, no initial or final inversion. Every
+// page of every clip is checked at start-up, so it goes four bytes a step: table k gives the
+// remainder of a byte followed by k zero bytes.
+using CrcTables = std::array<std::array<uint32_t, 256>, 4>;
+
+const CrcTables& CrcTable() {
+    static const CrcTables tables = [] {
+        CrcTables t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t r = i << 24;
             for (int bit = 0; bit < 8; ++bit) {
                 r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
             }
-            t[i] = r;
+            t[0][i] = r;
+        }
+        for (size_t k = 1; k < t.size(); ++k) {
+            for (uint32_t i = 0; i < 256; ++i) {
+                t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+            }
         }
         return t;
     }();
-    return table;
+    return tables;
 }
 
 uint32_t Crc(uint32_t crc, const uint8_t* bytes, size_t size) {
-    const auto& table = CrcTable();
-    for (size_t i = 0; i < size; ++i) {
-        crc = (crc << 8) ^ table[((crc >> 24) ^ bytes[i]) & 0xFF];
+    const auto& t = CrcTable();
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        crc ^= (static_cast<uint32_t>(bytes[i]) << 24) | (static_cast<uint32_t>(bytes[i + 1]) << 16) |
+               (static_cast<uint32_t>(bytes[i + 2]) << 8) | bytes[i + 3];
+        crc = t[3][crc >> 24] ^ t[2][(crc >> 16) & 0xFF] ^ t[1][(crc >> 8) & 0xFF] ^ t[0][crc & 0xFF];
+    }
+    for (; i < size; ++i) {
+        crc = (crc << 8) ^ t[0][((crc >> 24) ^ bytes[i]) & 0xFF];
     }
     return crc;
 }
@@ -222,6 +238,69 @@ std::vector<int16_t> DecodeOgg(const uint8_t* bytes, size_t size, const OggInfo&
                 " frames; the rest is silence";
     }
     return samples;
+}
+
+OggStreamDecoder::OggStreamDecoder(std::shared_ptr<const std::vector<uint8_t>> bytes, const OggInfo& info)
+    : bytes_(std::move(bytes)), info_(info) {
+    vorbis_ = Open(bytes_->data(), bytes_->size(), error_);
+    if (vorbis_ && stb_vorbis_get_info(vorbis_).channels != info_.channels) {
+        stb_vorbis_close(vorbis_);
+        vorbis_ = nullptr;
+        error_ = "the stream's channels differ from its header's; the clip is silent";
+    }
+    broken_ = vorbis_ == nullptr;
+    errorMet_ = !error_.empty();
+}
+
+OggStreamDecoder::~OggStreamDecoder() {
+    if (vorbis_) {
+        stb_vorbis_close(vorbis_);
+    }
+}
+
+size_t OggStreamDecoder::Read(int16_t* out, size_t frames, bool loop) {
+    const size_t channels = static_cast<size_t>(info_.channels);
+    size_t done = 0;
+    while (done < frames) {
+        if (position_ == info_.frames) {
+            if (!loop) {
+                break;
+            }
+            Rewind();
+        }
+        const size_t want = std::min(frames - done, info_.frames - position_);
+        int16_t* at = out + done * channels;
+        size_t got = 0;
+        while (got < want && !broken_) {
+            const int n = stb_vorbis_get_samples_short_interleaved(vorbis_, info_.channels, at + got * channels,
+                                                                   static_cast<int>((want - got) * channels));
+            if (n <= 0) {
+                broken_ = true;
+                if (!errorMet_) {
+                    errorMet_ = true;
+                    error_ = "the stream breaks off after " + std::to_string(position_ + got) + " of " +
+                             std::to_string(info_.frames) + " frames; the rest is silence";
+                }
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        std::fill(at + got * channels, at + want * channels, int16_t{0});
+        position_ += want;
+        done += want;
+    }
+    return done;
+}
+
+void OggStreamDecoder::Rewind() {
+    position_ = 0;
+    if (vorbis_) {
+        broken_ = !stb_vorbis_seek_start(vorbis_);
+    }
+}
+
+std::string OggStreamDecoder::TakeError() {
+    return std::exchange(error_, std::string());
 }
 
 } // namespace platform

@@ -8,9 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct stb_vorbis;
 
 namespace platform {
 
@@ -27,5 +30,37 @@ std::optional<OggInfo> ReadOggInfo(const uint8_t* bytes, size_t size, std::strin
 // Exactly info.frames interleaved frames. Should the stream still break off early, `error`
 // says where and the rest is silence, so the clip keeps the length it was announced with.
 std::vector<int16_t> DecodeOgg(const uint8_t* bytes, size_t size, const OggInfo& info, std::string& error);
+
+// Decodes a clip a piece at a time, for clips too long to keep decoded whole (music, the sea).
+// What it gives is what DecodeOgg gives, frame for frame: exactly info.frames frames, silence
+// after a stream that breaks off early. Holds the encoded bytes while it lives.
+class OggStreamDecoder {
+public:
+    OggStreamDecoder(std::shared_ptr<const std::vector<uint8_t>> bytes, const OggInfo& info);
+    ~OggStreamDecoder();
+    OggStreamDecoder(const OggStreamDecoder&) = delete;
+    OggStreamDecoder& operator=(const OggStreamDecoder&) = delete;
+
+    // `frames` interleaved frames into `out`, going round to the first frame at the end when
+    // `loop`, so a loop's seam falls inside one read like any other frame. Fewer only at the
+    // end of a clip that does not loop (0 once it is over). The first problem met (headers that
+    // cannot be read, a stream breaking off) waits in TakeError().
+    size_t Read(int16_t* out, size_t frames, bool loop);
+    // Back to the first frame.
+    void Rewind();
+    // The next frame Read gives, 0 … info().frames.
+    size_t position() const { return position_; }
+    const OggInfo& info() const { return info_; }
+    std::string TakeError();
+
+private:
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+    OggInfo info_;
+    ::stb_vorbis* vorbis_ = nullptr;
+    size_t position_ = 0;
+    bool broken_ = false; // the rest of this pass is silence
+    bool errorMet_ = false;
+    std::string error_;
+};
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // Sound on the desktop through OpenAL Soft: one device and context, a pool of AL sources for
 // the voices, and one AL buffer per clip, made the first time the clip plays and deleted once
-// the clip is gone. Voices are 2D: every source sits on the listener, so there is no panning
+// the clip is gone. A streamed clip (AudioClip::streamed(), the long loops) has no such buffer:
+// each of its voices queues a few short buffers of its own, decoded ahead from Advance. Voices are 2D: every source sits on the listener, so there is no panning
 // or distance falloff. Without an output device (CI machines, servers) it logs one line and
 // runs silent with the lifetimes of the null backend; it never fails.
 //
@@ -30,6 +31,10 @@ public:
     int BufferCount() const;
     int SourceCount() const;
     std::vector<VoiceId> VoiceIds() const;
+    // Voices playing a streamed clip, and how far into its clip a streamed voice has been
+    // decoded and queued (nullopt for other voices).
+    int StreamCount() const;
+    std::optional<size_t> StreamPosition(VoiceId id) const;
     struct VoiceReadback {
         float gain = 0;
         float pitch = 0;

@@ -156,17 +156,23 @@ struct Font::Impl {
         UploadAtlas();
     }
 
+    // The atlas keeps only its coverage; the white RGBA image the renderer takes is made from
+    // it when uploaded and freed after, four bytes a pixel not held for the game's lifetime.
     void UploadAtlas() {
         Texture2D& t = *texture;
         t.width = kAtlasWidth;
         t.height = height;
-        t.rgba.resize(alpha.size() * 4);
-        for (size_t i = 0; i < alpha.size(); ++i) {
-            t.rgba[i * 4 + 0] = 255;
-            t.rgba[i * 4 + 1] = 255;
-            t.rgba[i * 4 + 2] = 255;
-            t.rgba[i * 4 + 3] = alpha[i];
-        }
+        std::vector<uint8_t>().swap(t.rgba);
+        t.painter = [this](Texture2D& out) {
+            out.rgba.resize(alpha.size() * 4);
+            for (size_t i = 0; i < alpha.size(); ++i) {
+                out.rgba[i * 4 + 0] = 255;
+                out.rgba[i * 4 + 1] = 255;
+                out.rgba[i * 4 + 2] = 255;
+                out.rgba[i * 4 + 3] = alpha[i];
+            }
+        };
+        t.dropAfterUpload = true;
         t.filterLinear = true;
         ++t.version;
     }

@@ -8,7 +8,11 @@
 #include "platform/ui/VectorRaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 namespace platform {
 namespace {
@@ -20,9 +24,8 @@ constexpr int kMaxAtlasHeight = 4096;
 // of a sprite never reaches its neighbour.
 constexpr int kPad = 2;
 
-struct Painted {
+struct Placed {
     const SpriteDefinition* def;
-    std::vector<uint8_t> rgba;
     int x = 0, y = 0; // top-left of the padded cell in the atlas
 };
 
@@ -34,12 +37,13 @@ int NextPowerOfTwo(int v) {
     return p;
 }
 
-void Blit(Texture2D& atlas, const Painted& p) {
+// Copies a painted sprite into its cell, its edge pixels repeated into the padding.
+void Blit(Texture2D& atlas, const Placed& p, const std::vector<uint8_t>& rgba) {
     const int w = p.def->width, h = p.def->height;
     for (int y = -kPad; y < h + kPad; ++y) {
         for (int x = -kPad; x < w + kPad; ++x) {
             int sx = std::clamp(x, 0, w - 1), sy = std::clamp(y, 0, h - 1);
-            const uint8_t* src = &p.rgba[(static_cast<size_t>(sy) * w + sx) * 4];
+            const uint8_t* src = &rgba[(static_cast<size_t>(sy) * w + sx) * 4];
             uint8_t* dst =
                 &atlas.rgba[(static_cast<size_t>(p.y + kPad + y) * atlas.width + (p.x + kPad + x)) * 4];
             std::copy(src, src + 4, dst);
@@ -47,18 +51,57 @@ void Blit(Texture2D& atlas, const Painted& p) {
     }
 }
 
+void PaintInto(Texture2D& atlas, const Placed& p) {
+    VectorRaster raster(p.def->width, p.def->height);
+    for (const VectorShape& shape : p.def->shapes) {
+        raster.Draw(shape);
+    }
+    Blit(atlas, p, raster.ToRgba());
+}
+
+// Painting every sprite is most of what the game's start would cost, and a headless run never
+// draws them, so the atlas is painted when the renderer first needs it. The cells do not
+// overlap, so the sprites are painted side by side on a few threads.
+void PaintAtlas(Texture2D& atlas, const std::vector<Placed>& placed) {
+    atlas.rgba.assign(static_cast<size_t>(atlas.width) * atlas.height * 4, 0);
+    for (size_t i = 0; i < atlas.rgba.size(); i += 4) {
+        atlas.rgba[i] = atlas.rgba[i + 1] = atlas.rgba[i + 2] = 255;
+    }
+#ifdef __EMSCRIPTEN__
+    for (const Placed& p : placed) {
+        PaintInto(atlas, p);
+    }
+#else
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < placed.size(); i = next++) {
+            PaintInto(atlas, placed[i]);
+        }
+    };
+    const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& t : threads) {
+        t.join();
+    }
+#endif
+}
+
 } // namespace
 
 bool LoadSpritesFromJson(const Json& document, const std::string& label,
                          std::vector<std::string>* errorsOut) {
     std::vector<std::string> errors;
-    std::vector<SpriteDefinition> defs = ParseSpriteFile(document, label, errors);
+    auto defs = std::make_shared<const std::vector<SpriteDefinition>>(ParseSpriteFile(document, label, errors));
 
     // Placed before anything is painted, so that sprites with no room cost nothing.
     // Shelves, tallest first: few sprites of a handful of sizes pack well enough this way.
-    std::vector<Painted> placed;
+    std::vector<Placed> placed;
     std::vector<const SpriteDefinition*> order;
-    for (const SpriteDefinition& def : defs) {
+    for (const SpriteDefinition& def : *defs) {
         order.push_back(&def);
     }
     std::stable_sort(order.begin(), order.end(),
@@ -83,36 +126,24 @@ bool LoadSpritesFromJson(const Json& document, const std::string& label,
                              std::to_string(kAtlasWidth) + " x " + std::to_string(kMaxAtlasHeight) + " atlas");
             continue;
         }
-        placed.push_back({def, {}, x, y});
+        placed.push_back({def, x, y});
         x += w;
         shelf = std::max(shelf, h);
     }
-    // Painted in the file's order, as the sprites are registered.
-    std::stable_sort(placed.begin(), placed.end(), [](const Painted& a, const Painted& b) { return a.def < b.def; });
-    for (Painted& p : placed) {
-        VectorRaster raster(p.def->width, p.def->height);
-        for (const VectorShape& shape : p.def->shapes) {
-            raster.Draw(shape);
-        }
-        p.rgba = raster.ToRgba();
-    }
-    const std::vector<Painted>& painted = placed;
+    // Registered in the file's order.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.def < b.def; });
 
     auto atlas = std::make_shared<Texture2D>();
     atlas->width = kAtlasWidth;
     atlas->height = NextPowerOfTwo(std::max(4, y + shelf));
-    atlas->rgba.assign(static_cast<size_t>(atlas->width) * atlas->height * 4, 0);
-    for (size_t i = 0; i < atlas->rgba.size(); i += 4) {
-        atlas->rgba[i] = atlas->rgba[i + 1] = atlas->rgba[i + 2] = 255;
-    }
     atlas->filterLinear = true;
-    for (const Painted& p : painted) {
-        Blit(*atlas, p);
-    }
+    // `defs` rides along: `placed` points into it.
+    atlas->painter = [defs, placed](Texture2D& t) { PaintAtlas(t, placed); };
+    atlas->dropAfterUpload = true;
 
     auto& registry = AssetRegistry<Sprite>::Global();
     const float W = static_cast<float>(atlas->width), H = static_cast<float>(atlas->height);
-    for (const Painted& p : painted) {
+    for (const Placed& p : placed) {
         auto sprite = std::make_shared<Sprite>();
         sprite->texture = atlas;
         sprite->uvMin = {(p.x + kPad) / W, (p.y + kPad) / H};

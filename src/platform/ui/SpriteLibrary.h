@@ -1,6 +1,8 @@
-// The game's interface pictures, painted at start-up from vector shapes described in
-// content/sprites.json, packed into one atlas texture and put in the "sprite" asset registry
-// by name. Load them before scenes that name sprites.
+// The game's interface pictures, painted from vector shapes described in content/sprites.json
+// into one atlas texture, and put in the "sprite" asset registry by name. Load them before
+// scenes that name sprites. Loading places the sprites and checks the file; the atlas is
+// painted when it is first drawn (Texture2D::EnsurePixels), so a headless run never pays for it,
+// and freed from memory once the renderer has it.
 //
 //   {"sprites": {
 //      "Panel": {"size": [96, 96], "border": [32, 32, 32, 32],

@@ -617,15 +617,21 @@ struct GlRenderer::Impl {
     }
 
     GLuint TextureFor(const Texture2D* t) {
-        if (!t || t->width <= 0 || t->height <= 0 ||
-            t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4) {
+        if (!t || t->width <= 0 || t->height <= 0) {
+            return whiteTexture;
+        }
+        const uint64_t stamp = Stamp(t->version, t->gpuToken);
+        if (auto it = textures.find(t->gpuToken.id()); it != textures.end() && it->second.id && it->second.stamp == stamp) {
+            return it->second.id;
+        }
+        // Textures are shared as const for drawing; one painted on first use (Texture2D.h) fills
+        // in its pixels here.
+        Texture2D& pixels = const_cast<Texture2D&>(*t);
+        pixels.EnsurePixels();
+        if (t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4) {
             return whiteTexture;
         }
         GpuTexture& g = textures[t->gpuToken.id()];
-        const uint64_t stamp = Stamp(t->version, t->gpuToken);
-        if (g.id && g.stamp == stamp) {
-            return g.id;
-        }
         if (!g.id) {
             glGenTextures(1, &g.id);
         }
@@ -634,6 +640,7 @@ struct GlRenderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Rows go up top first, so texture coordinate v = 0 is the top of the image.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+        pixels.Uploaded();
         const GLint mag = t->filterLinear ? GL_LINEAR : GL_NEAREST;
         GLint min = mag;
         if (t->mipmaps) {
