@@ -95,7 +95,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (auto& c : colliders_) {
         if (c->component) {
-            if (c->watched) {
+            if (c->watchedAt) {
                 c->component->transform().UnwatchMoves();
             }
             c->component->record_ = nullptr;
@@ -163,10 +163,10 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool objectAlive) {
     if (!r) {
         return;
     }
-    if (r->watched && objectAlive) {
+    if (r->watchedAt && objectAlive) {
         c.transform().UnwatchMoves();
     }
-    r->watched = false;
+    SetWatched(*r, nullptr);
     r->component = nullptr;
     r->dead = true;
     c.record_ = nullptr;
@@ -548,16 +548,33 @@ void PhysicsWorld::MarkStale(ColliderRecord& c) {
     }
 }
 
-void PhysicsWorld::MarkStaleBelow(GameObject& o) {
-    for (const auto& comp : o.Components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_ && c->record_->world == this) {
-            MarkStale(*c->record_);
+void PhysicsWorld::MarkStaleBelow(const Transform& t) {
+    if (auto it = watchedAt_.find(&t); it != watchedAt_.end()) {
+        for (ColliderRecord* c : it->second) {
+            MarkStale(*c);
         }
     }
-    for (Transform* child : o.transform().Children()) {
+    for (const Transform* child : t.Children()) {
         if (child->movesWatched()) {
-            MarkStaleBelow(child->gameObject());
+            MarkStaleBelow(*child);
         }
+    }
+}
+
+void PhysicsWorld::SetWatched(ColliderRecord& c, const Transform* t) {
+    if (c.watchedAt == t) {
+        return;
+    }
+    if (c.watchedAt) {
+        auto& here = watchedAt_[c.watchedAt];
+        here.erase(std::remove(here.begin(), here.end(), &c), here.end());
+        if (here.empty()) {
+            watchedAt_.erase(c.watchedAt);
+        }
+    }
+    c.watchedAt = t;
+    if (t) {
+        watchedAt_[t].push_back(&c);
     }
 }
 
@@ -568,7 +585,7 @@ void PhysicsWorld::TakeSceneMoves() {
     scene_->TakeMovedObjects(moved_);
     for (Handle h : moved_) {
         if (GameObject* o = scene_->Resolve(h)) {
-            MarkStaleBelow(*o);
+            MarkStaleBelow(o->transform());
         }
     }
 }
@@ -608,9 +625,10 @@ void PhysicsWorld::ChooseColliders(bool all) {
 void PhysicsWorld::Watch(ColliderRecord& c) {
     // Still scenery is read again when it or a parent moves; the rest is read every step.
     const bool still = !c.body;
-    if (still != c.watched) {
-        c.watched = still;
-        still ? c.component->transform().WatchMoves() : c.component->transform().UnwatchMoves();
+    if (still != (c.watchedAt != nullptr)) {
+        Transform& t = c.component->transform();
+        still ? t.WatchMoves() : t.UnwatchMoves();
+        SetWatched(c, still ? &t : nullptr);
     }
     if ((c.body != nullptr) != c.polled) {
         polledDirty_ = true;

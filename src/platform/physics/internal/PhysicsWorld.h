@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -59,7 +60,9 @@ private:
     // Notes the still colliders under what moved in the scene since the last sync as stale.
     void TakeSceneMoves();
     void MarkStale(ColliderRecord& c);
-    void MarkStaleBelow(GameObject& o);
+    void MarkStaleBelow(const Transform& t);
+    // Moves the record's entry in watchedAt_ (nullptr: not watched).
+    void SetWatched(ColliderRecord& c, const Transform* t);
     // The colliders this sync reads: all of them, or the polled and the stale.
     void ChooseColliders(bool all);
     // Keeps the record's watch on its object's moves and its place among the polled right.
@@ -103,6 +106,8 @@ private:
     std::vector<ColliderRecord*> unpushed_; // still scenery read since the last step's push
     std::vector<ColliderRecord*> reading_; // chosen by ChooseColliders for the sync under way
     std::vector<Handle> moved_;
+    // The watched records by their object's transform, to find them below what moved.
+    std::unordered_map<const Transform*, std::vector<ColliderRecord*>> watchedAt_;
     World* scene_ = nullptr;
     uint64_t shapeWritesSeen_ = ~uint64_t{0};
     uint64_t meshEditsSeen_ = ~uint64_t{0};

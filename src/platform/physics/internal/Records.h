@@ -90,7 +90,9 @@ struct ColliderRecord : SimObject {
     // scenery, read again only when noted as stale.
     bool polled = false;
     bool stale = true;         // still scenery that moved or is new: read at the next sync
-    bool watched = false;      // its transform's moves are noted (see Transform::WatchMoves)
+    // Its object's transform while its moves are watched (Transform::WatchMoves); kept so that
+    // the watch can be dropped without touching an object that is going away.
+    const Transform* watchedAt = nullptr;
 };
 
 } // namespace platform::physics_internal
