@@ -116,9 +116,10 @@ void Animator::Build() {
         built_.push_back(std::move(built));
     }
     auto checkTransitions = [&](const std::vector<AnimTransition>& in, const std::string& from,
-                                std::vector<AnimTransition>& out) {
+                                std::vector<Transition>& out) {
         for (const AnimTransition& t : in) {
-            if (FindState(t.to) < 0) {
+            const int to = FindState(t.to);
+            if (to < 0) {
                 LogError(where + ": " + from + ": transition to unknown state \"" + t.to +
                          "\"; it is left out");
                 continue;
@@ -134,7 +135,7 @@ void Animator::Build() {
             if (!t.boolName.empty()) {
                 known_.insert(t.boolName);
             }
-            out.push_back(t);
+            out.push_back({t, to});
         }
     };
     for (size_t i = 0, b = 0; i < states.size() && b < built_.size(); ++i) {
@@ -235,12 +236,24 @@ bool Animator::Play(const std::string& state) {
     return true;
 }
 
-bool Animator::Holds(const AnimTransition& t) const {
-    if (!t.trigger.empty() && !triggers_.count(t.trigger)) {
+bool Animator::Holds(const Transition& transition) const {
+    const AnimTransition& t = transition.rule;
+    if (!t.trigger.empty() && (triggers_.empty() || !triggers_.count(t.trigger))) {
         return false;
     }
-    if (!t.boolName.empty() && GetBool(t.boolName) != t.value) {
-        return false;
+    if (!t.boolName.empty()) {
+        if (transition.boolIndex < 0) {
+            for (size_t i = 0; i < boolValues_.size(); ++i) {
+                if (boolValues_[i].first == t.boolName) {
+                    transition.boolIndex = static_cast<int>(i); // the list only grows
+                    break;
+                }
+            }
+        }
+        const bool value = transition.boolIndex >= 0 && boolValues_[static_cast<size_t>(transition.boolIndex)].second;
+        if (value != t.value) {
+            return false;
+        }
     }
     if (t.exitTime) {
         const State& s = built_[static_cast<size_t>(current_)];
@@ -269,15 +282,15 @@ void Animator::Update() {
     time_ += dt;
     Apply(time_);
 
-    const AnimTransition* taken = nullptr;
-    for (const AnimTransition& t : anyBuilt_) {
-        if (t.to != CurrentState() && Holds(t)) {
+    const Transition* taken = nullptr;
+    for (const Transition& t : anyBuilt_) {
+        if (t.to != current_ && Holds(t)) {
             taken = &t;
             break;
         }
     }
     if (!taken) {
-        for (const AnimTransition& t : built_[static_cast<size_t>(current_)].transitions) {
+        for (const Transition& t : built_[static_cast<size_t>(current_)].transitions) {
             if (Holds(t)) {
                 taken = &t;
                 break;
@@ -285,10 +298,10 @@ void Animator::Update() {
         }
     }
     if (taken) {
-        if (!taken->trigger.empty()) {
-            triggers_.erase(taken->trigger);
+        if (!taken->rule.trigger.empty()) {
+            triggers_.erase(taken->rule.trigger);
         }
-        Enter(FindState(taken->to));
+        Enter(taken->to);
     }
 }
 

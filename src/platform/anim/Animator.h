@@ -80,23 +80,30 @@ private:
         Ease ease = Ease::Linear;
         std::vector<AnimKey> keys; // sorted by time
     };
+    // A transition with its target state's index, and its bool's place among boolValues_ once
+    // found: checked every frame, so no name is compared then.
+    struct Transition {
+        AnimTransition rule;
+        int to = -1;
+        mutable int boolIndex = -1;
+    };
     struct State {
         std::string name;
         float duration = 0;
         bool loop = false;
         std::vector<Track> tracks;
-        std::vector<AnimTransition> transitions; // with known targets only
+        std::vector<Transition> transitions; // with known targets only
     };
 
     void Build();
     int FindState(const std::string& name) const;
-    bool Holds(const AnimTransition& t) const;
+    bool Holds(const Transition& t) const;
     void Enter(int state);
     void Apply(float time);
     void WarnUnknown(const std::string& name) const;
 
     std::vector<State> built_;
-    std::vector<AnimTransition> anyBuilt_;
+    std::vector<Transition> anyBuilt_;
     std::set<std::string> known_; // parameter names the transitions use
     mutable std::set<std::string> warned_;
     std::set<std::string> triggers_;

@@ -65,9 +65,13 @@ Quat FromBasis(Vec3 r, Vec3 u, Vec3 f) {
 
 Quat Quat::Euler(Vec3 degrees) {
     double hx = degrees.x * kDeg2Rad * 0.5, hy = degrees.y * kDeg2Rad * 0.5, hz = degrees.z * kDeg2Rad * 0.5;
-    DQuat qx{std::sin(hx), 0, 0, std::cos(hx)};
-    DQuat qy{0, std::sin(hy), 0, std::cos(hy)};
-    DQuat qz{0, 0, std::sin(hz), std::cos(hz)};
+    // Most turns are about one or two axes (a swinging arm, a heading): an axis at zero skips
+    // its sine and cosine, with the same bits they would give (sin ±0 = ±0, cos ±0 = 1).
+    auto sine = [](double h) { return h == 0 ? h : std::sin(h); };
+    auto cosine = [](double h) { return h == 0 ? 1.0 : std::cos(h); };
+    DQuat qx{sine(hx), 0, 0, cosine(hx)};
+    DQuat qy{0, sine(hy), 0, cosine(hy)};
+    DQuat qz{0, 0, sine(hz), cosine(hz)};
     return ToFloat(Mul(Mul(qy, qx), qz));
 }
 
