@@ -9,12 +9,11 @@
 #include "platform/net/DownloadCache.h"
 #include "platform/net/DownloadService.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -26,8 +25,7 @@ namespace nettest {
 
 // Steps frames of 1/60 s until `done` holds; between frames it waits 2 ms of real time for
 // the worker. At most `maxFrames` frames (about a second with the default).
-template <class Done>
-bool PumpUntil(platform::Engine& engine, Done done, int maxFrames = 400) {
+template <class Done> bool PumpUntil(platform::Engine& engine, Done done, int maxFrames = 400) {
     for (int i = 0; i < maxFrames; ++i) {
         engine.Frame(1.0 / 60);
         if (done()) {
@@ -102,7 +100,8 @@ protected:
     }
 
     // A cache over the test's folder, scanned and ready.
-    platform::DownloadCache& Cache(std::int64_t maxTotalBytes = 1 << 20, platform::DownloadLimits limits = {}) {
+    platform::DownloadCache& Cache(std::int64_t maxTotalBytes = 1 << 20,
+                                   platform::DownloadLimits limits = {}) {
         StopCache();
         platform::DownloadCache::Settings settings;
         settings.folder = cacheFolder_;
@@ -110,7 +109,8 @@ protected:
         settings.limits = limits;
         cache_ = std::make_unique<platform::DownloadCache>(Service(), settings);
         engine_.AddService(cache_.get());
-        EXPECT_TRUE(PumpUntil(engine_, [&] { return cache_->ready(); })) << "expected the cache to become ready";
+        EXPECT_TRUE(PumpUntil(engine_, [&] { return cache_->ready(); }))
+            << "expected the cache to become ready";
         return *cache_;
     }
     void StopCache() {
@@ -147,4 +147,3 @@ protected:
 };
 
 } // namespace nettest
-

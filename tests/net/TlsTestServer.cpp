@@ -1,11 +1,5 @@
 #include "net/TlsTestServer.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +7,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -37,7 +36,8 @@ struct Identity {
         X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         X509V3_CTX v3;
         X509V3_set_ctx_nodb(&v3);
@@ -83,7 +83,8 @@ void SendAll(SSL* ssl, const std::string& bytes) {
 }
 
 std::string Head(int status, const char* reason, long long length, const std::string& extra = "") {
-    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nConnection: close\r\n" + extra;
+    std::string head =
+        "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nConnection: close\r\n" + extra;
     if (length >= 0) {
         head += "Content-Length: " + std::to_string(length) + "\r\n";
     }
@@ -110,7 +111,8 @@ TlsTestServer::TlsTestServer() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd_, 16) != 0) {
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd_, 16) != 0) {
         throw std::runtime_error("test server: cannot listen on 127.0.0.1");
     }
     socklen_t size = sizeof address;
@@ -217,7 +219,9 @@ void TlsTestServer::Serve(int fd) {
         }
         switch (answer.kind) {
         case Answer::Kind::Body:
-            SendAll(ssl, Head(200, "OK", answer.withLength ? static_cast<long long>(answer.body.size()) : -1) + answer.body);
+            SendAll(ssl,
+                    Head(200, "OK", answer.withLength ? static_cast<long long>(answer.body.size()) : -1) +
+                        answer.body);
             break;
         case Answer::Kind::Status: {
             const std::string text = "status " + std::to_string(answer.status) + "\n";

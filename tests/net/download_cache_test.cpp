@@ -171,9 +171,11 @@ TEST_F(DownloadCacheTest, StartCleansWhatACrashLeftAndOnlyThenIsReady) {
 }
 
 TEST_F(DownloadCacheTest, EntryNamesNeverComeFromTheAddress) {
-    for (const char* address : {"https://host/../../etc/passwd", "https://host/a/b/c", "https://h/..%2f..%2f"}) {
+    for (const char* address :
+         {"https://host/../../etc/passwd", "https://host/a/b/c", "https://h/..%2f..%2f"}) {
         const std::string name = platform::CacheEntryFileName(address, 0);
-        EXPECT_TRUE(std::regex_match(name, std::regex("[0-9a-f]{16}\\.entry"))) << address << " gave " << name;
+        EXPECT_TRUE(std::regex_match(name, std::regex("[0-9a-f]{16}\\.entry")))
+            << address << " gave " << name;
     }
     EXPECT_NE(platform::CacheEntryFileName("https://h/x", 0), platform::CacheEntryFileName("https://h/x", 1));
     EXPECT_NE(platform::CacheEntryFileName("https://h/x", 0), platform::CacheEntryFileName("https://h/y", 0));

@@ -71,7 +71,8 @@ TEST_F(DownloadServiceTest, CancelStopsProgressAndEndsWithCancelledOnce) {
 
     Service().Cancel(id);
     const size_t reportsAtCancel = progress.size();
-    PumpUntil(engine_, [] { return false; }, 20);
+    PumpUntil(
+        engine_, [] { return false; }, 20);
     ASSERT_EQ(results.size(), 1u) << "expected exactly one result after Cancel";
     EXPECT_EQ(results[0].error, DownloadError::Cancelled) << "got " << DownloadErrorName(results[0].error);
     EXPECT_NE(results[0].message.find(request.address), std::string::npos) << results[0].message;
@@ -91,8 +92,8 @@ TEST_F(DownloadServiceTest, UntrustedCertificateIsRefused) {
     const bool arrived = PumpUntil(engine_, [&] { return result.has_value(); });
     engine_.RemoveService(&strict);
     ASSERT_TRUE(arrived);
-    EXPECT_EQ(result->error, DownloadError::Certificate) << "got " << DownloadErrorName(result->error) << ": "
-                                                         << result->message;
+    EXPECT_EQ(result->error, DownloadError::Certificate)
+        << "got " << DownloadErrorName(result->error) << ": " << result->message;
     EXPECT_TRUE(result->body.empty());
 }
 
@@ -102,12 +103,14 @@ TEST_F(DownloadServiceTest, NothingIsCalledAfterTheServiceIsGone) {
     DownloadRequest request;
     request.address = server_.Url("/slow");
     Service().Start(
-        request, [calls](const DownloadResult&) { ++*calls; }, [calls](const DownloadProgress&) { ++*calls; });
+        request, [calls](const DownloadResult&) { ++*calls; },
+        [calls](const DownloadProgress&) { ++*calls; });
     ASSERT_TRUE(PumpUntil(engine_, [&] { return server_.Requests("/slow") == 1; }));
     engine_.RemoveService(service_.get());
     service_.reset();
     const int callsBefore = *calls;
-    PumpUntil(engine_, [] { return false; }, 10);
+    PumpUntil(
+        engine_, [] { return false; }, 10);
     EXPECT_EQ(*calls, callsBefore) << "expected no callback once the service was destroyed";
 }
 
@@ -120,6 +123,19 @@ TEST_F(DownloadServiceTest, AddressesForLogsHideCredentials) {
     EXPECT_EQ(result->error, DownloadError::RefusedScheme);
     EXPECT_EQ(result->message.find("hunter2"), std::string::npos) << result->message;
     EXPECT_NE(result->message.find("example.com/ships"), std::string::npos) << result->message;
+}
+
+TEST_F(DownloadServiceTest, RedirectToHttpsIsFollowed) {
+    server_.Set("/moved", Answer::RedirectTo(server_.Url("/here")));
+    server_.Set("/here", Answer::Ok("arrived"));
+    std::optional<DownloadResult> result;
+    DownloadRequest request;
+    request.address = server_.Url("/moved");
+    Service().Start(request, [&](const DownloadResult& r) { result = r; });
+    ASSERT_TRUE(PumpUntil(engine_, [&] { return result.has_value(); }));
+    ASSERT_TRUE(result->Ok()) << result->message;
+    EXPECT_EQ(result->body, "arrived");
+    EXPECT_EQ(server_.Requests("/here"), 1);
 }
 
 } // namespace

@@ -123,9 +123,9 @@ CacheScan ScanCacheFolder(const std::string& folder) {
         if (!IsEntryName(name) || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             continue;
         }
-        scan.entries.push_back(CacheFileInfo{
-            name, static_cast<std::int64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
+        scan.entries.push_back(CacheFileInfo{name, static_cast<std::int64_t>(info.st_size),
+                                             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                                                 info.st_mtim.tv_nsec});
     }
     return scan;
 }
@@ -192,8 +192,8 @@ CacheStore StoreCacheEntry(const std::string& folder, const std::string& partial
     }
     if (static_cast<std::int64_t>(body.size()) != expectedBytes || Crc32(body) != expectedCrc) {
         files.Remove(partialPath);
-        store.error = "the downloaded file " + partialPath + " reads back " + std::to_string(body.size()) + " bytes, " +
-                      std::to_string(expectedBytes) + " were received, or its checksum differs";
+        store.error = "the downloaded file " + partialPath + " reads back " + std::to_string(body.size()) +
+                      " bytes, " + std::to_string(expectedBytes) + " were received, or its checksum differs";
         return store;
     }
     store.bodyRead = true;

@@ -40,7 +40,7 @@ CacheScan ScanCacheFolder(const std::string& folder);
 
 struct CacheRead {
     enum class Status { Ok, Missing, Damaged } status = Status::Missing;
-    std::string why;  // for Damaged: what was wrong
+    std::string why; // for Damaged: what was wrong
     std::string body;
 };
 // Reads and checks an entry; marks it used on success; removes it when it is damaged (wrong

@@ -3,12 +3,11 @@
 #include "platform/net/Crc32.h"
 #include "platform/net/NetAddress.h"
 
-#include <curl/curl.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -123,27 +122,38 @@ long Milliseconds(double seconds) {
 // What a finished transfer's curl code means for the game.
 DownloadError Classify(CURLcode code) {
     switch (code) {
-    case CURLE_OK: return DownloadError::None;
-    case CURLE_UNSUPPORTED_PROTOCOL: return DownloadError::RefusedScheme;
-    case CURLE_TOO_MANY_REDIRECTS: return DownloadError::TooManyRedirects;
+    case CURLE_OK:
+        return DownloadError::None;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return DownloadError::RefusedScheme;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return DownloadError::TooManyRedirects;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_SSL_CONNECT_ERROR: return DownloadError::ConnectionFailed;
-    case CURLE_OPERATION_TIMEDOUT: return DownloadError::TimedOut;
-    case CURLE_HTTP_RETURNED_ERROR: return DownloadError::HttpStatus;
-    case CURLE_FILESIZE_EXCEEDED: return DownloadError::TooLarge;
-    case CURLE_PARTIAL_FILE: return DownloadError::CutOff;
+    case CURLE_SSL_CONNECT_ERROR:
+        return DownloadError::ConnectionFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+        return DownloadError::TimedOut;
+    case CURLE_HTTP_RETURNED_ERROR:
+        return DownloadError::HttpStatus;
+    case CURLE_FILESIZE_EXCEEDED:
+        return DownloadError::TooLarge;
+    case CURLE_PARTIAL_FILE:
+        return DownloadError::CutOff;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_INVALIDCERTSTATUS: return DownloadError::Certificate;
-    case CURLE_WRITE_ERROR: return DownloadError::WriteFailed;
-    default: return DownloadError::Failed;
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return DownloadError::Certificate;
+    case CURLE_WRITE_ERROR:
+        return DownloadError::WriteFailed;
+    default:
+        return DownloadError::Failed;
     }
 }
 
@@ -390,28 +400,45 @@ void CurlTransport::Impl::Complete(std::shared_ptr<Transfer> keep, CURLcode code
     std::string why = t.forcedWhy;
     if (why.empty()) {
         switch (result.error) {
-        case DownloadError::None: break;
-        case DownloadError::HttpStatus: why = "the server answered " + std::to_string(status); break;
+        case DownloadError::None:
+            break;
+        case DownloadError::HttpStatus:
+            why = "the server answered " + std::to_string(status);
+            break;
         case DownloadError::RefusedScheme:
             why = t.location.empty() ? std::string("a redirect left https")
-                                     : "the redirect to " + RedactedAddress(t.location) + " was refused: only https addresses are allowed";
+                                     : "the redirect to " + RedactedAddress(t.location) +
+                                           " was refused: only https addresses are allowed";
             break;
-        case DownloadError::TooManyRedirects: why = "more than 5 redirects"; break;
-        case DownloadError::ConnectionFailed: why = "could not reach the server"; break;
-        case DownloadError::TimedOut: why = "it took too long"; break;
+        case DownloadError::TooManyRedirects:
+            why = "more than 5 redirects";
+            break;
+        case DownloadError::ConnectionFailed:
+            why = "could not reach the server";
+            break;
+        case DownloadError::TimedOut:
+            why = "it took too long";
+            break;
         case DownloadError::TooLarge:
-            why = "the server announced more than the limit of " + std::to_string(t.request.limits.maxBytes) + " bytes";
+            why = "the server announced more than the limit of " + std::to_string(t.request.limits.maxBytes) +
+                  " bytes";
             break;
         case DownloadError::CutOff: {
             curl_off_t total = -1;
             curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-            why = "the connection closed after " + std::to_string(t.received) + " of " + std::to_string(total) + " bytes";
+            why = "the connection closed after " + std::to_string(t.received) + " of " +
+                  std::to_string(total) + " bytes";
             break;
         }
-        case DownloadError::Certificate: why = "the server's certificate could not be verified"; break;
-        default: why = "the transfer failed"; break;
+        case DownloadError::Certificate:
+            why = "the server's certificate could not be verified";
+            break;
+        default:
+            why = "the transfer failed";
+            break;
         }
-        if (result.error != DownloadError::None && t.curlError[0] != '\0' && result.error != DownloadError::HttpStatus) {
+        if (result.error != DownloadError::None && t.curlError[0] != '\0' &&
+            result.error != DownloadError::HttpStatus) {
             why += std::string(" (") + t.curlError + ")";
         }
     }

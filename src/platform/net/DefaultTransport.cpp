@@ -1,5 +1,4 @@
 #include "platform/net/DownloadTransport.h"
-
 #include "platform/net/UnavailableTransport.h"
 #ifndef __EMSCRIPTEN__
 #include "platform/net/CurlTransport.h"

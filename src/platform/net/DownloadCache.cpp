@@ -18,7 +18,8 @@ std::string KeyOf(const std::string& address, std::uint32_t version) {
 }
 
 std::int64_t NowNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -84,7 +85,8 @@ void DownloadCache::OnScanned(CacheScan scan) {
                  "); downloads will not be kept");
     }
     if (scan.removedPartials > 0) {
-        LogInfo("download cache: removed " + std::to_string(scan.removedPartials) + " unfinished download(s)");
+        LogInfo("download cache: removed " + std::to_string(scan.removedPartials) +
+                " unfinished download(s)");
     }
     for (const CacheFileInfo& file : scan.entries) {
         entries_[file.name] = Entry{file.size, file.lastUse};
@@ -102,8 +104,8 @@ void DownloadCache::OnScanned(CacheScan scan) {
     }
 }
 
-DownloadCache::LoadId DownloadCache::Load(const std::string& address, std::uint32_t version, LoadCallback done,
-                                          DownloadService::ProgressCallback progress) {
+DownloadCache::LoadId DownloadCache::Load(const std::string& address, std::uint32_t version,
+                                          LoadCallback done, DownloadService::ProgressCallback progress) {
     const LoadId id = nextLoad_++;
     const std::string key = KeyOf(address, version);
     auto it = pending_.find(key);
@@ -126,7 +128,8 @@ DownloadCache::LoadId DownloadCache::Load(const std::string& address, std::uint3
 void DownloadCache::Cancel(LoadId id) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         Pending& p = it->second;
-        auto w = std::find_if(p.waiters.begin(), p.waiters.end(), [id](const Waiter& x) { return x.id == id; });
+        auto w =
+            std::find_if(p.waiters.begin(), p.waiters.end(), [id](const Waiter& x) { return x.id == id; });
         if (w == p.waiters.end()) {
             continue;
         }
@@ -173,34 +176,33 @@ void DownloadCache::Begin(const std::string& key) {
     auto read = std::make_shared<CacheRead>();
     std::weak_ptr<bool> alive = alive_;
     const std::uint64_t op = p.op;
-    downloads_.Post(
-        [read, folder = settings_.folder, entry = p.entry, address = p.address, version = p.version] {
-            *read = ReadCacheEntry(folder, entry, address, version);
-        },
-        [this, alive, read, key, op, entry = p.entry, address = p.address, version = p.version] {
-            if (!alive.lock()) {
-                return;
-            }
-            if (read->status == CacheRead::Status::Ok) {
-                auto it = entries_.find(entry);
-                Touch(entry, it == entries_.end() ? 0 : it->second.size);
-                CacheLoadResult result;
-                result.bytes = std::make_shared<const std::string>(std::move(read->body));
-                result.fromCache = true;
-                if (Find(key, op)) {
-                    Finish(key, std::move(result));
-                }
-                return;
-            }
-            entries_.erase(entry);
-            if (read->status == CacheRead::Status::Damaged) {
-                LogWarning("download cache: the copy of " + RedactedAddress(address) + " (version " +
-                           std::to_string(version) + ") was damaged (" + read->why + "); downloading it again");
-            }
-            if (Find(key, op)) {
-                StartDownload(key);
-            }
-        });
+    downloads_.Post([read, folder = settings_.folder, entry = p.entry, address = p.address,
+                     version = p.version] { *read = ReadCacheEntry(folder, entry, address, version); },
+                    [this, alive, read, key, op, entry = p.entry, address = p.address, version = p.version] {
+                        if (!alive.lock()) {
+                            return;
+                        }
+                        if (read->status == CacheRead::Status::Ok) {
+                            auto it = entries_.find(entry);
+                            Touch(entry, it == entries_.end() ? 0 : it->second.size);
+                            CacheLoadResult result;
+                            result.bytes = std::make_shared<const std::string>(std::move(read->body));
+                            result.fromCache = true;
+                            if (Find(key, op)) {
+                                Finish(key, std::move(result));
+                            }
+                            return;
+                        }
+                        entries_.erase(entry);
+                        if (read->status == CacheRead::Status::Damaged) {
+                            LogWarning("download cache: the copy of " + RedactedAddress(address) +
+                                       " (version " + std::to_string(version) + ") was damaged (" +
+                                       read->why + "); downloading it again");
+                        }
+                        if (Find(key, op)) {
+                            StartDownload(key);
+                        }
+                    });
 }
 
 void DownloadCache::StartDownload(const std::string& key) {
@@ -211,7 +213,8 @@ void DownloadCache::StartDownload(const std::string& key) {
     request.limits = settings_.limits;
     if (usable_) {
         FileHandle handle = kNoFile;
-        FileStatus made = SystemFileOps().CreateTempFile(settings_.folder, kCacheTempPrefix, handle, request.filePath);
+        FileStatus made =
+            SystemFileOps().CreateTempFile(settings_.folder, kCacheTempPrefix, handle, request.filePath);
         if (made) {
             SystemFileOps().Close(handle);
         } else {
@@ -267,7 +270,8 @@ void DownloadCache::OnDownloaded(const std::string& key, std::uint64_t op, const
         Finish(key, std::move(served));
         return;
     }
-    const std::int64_t entrySize = result.bytes + static_cast<std::int64_t>(p->address.size() + kCacheTrailerBytes);
+    const std::int64_t entrySize =
+        result.bytes + static_cast<std::int64_t>(p->address.size() + kCacheTrailerBytes);
     const bool keep = entrySize <= settings_.maxTotalBytes;
     if (!keep) {
         LogWarning("download cache: " + RedactedAddress(p->address) + " (" + std::to_string(entrySize) +
@@ -299,7 +303,8 @@ void DownloadCache::OnDownloaded(const std::string& key, std::uint64_t op, const
             if (store->error.empty()) {
                 Touch(entry, store->size);
             } else if (store->error != "not kept") {
-                LogWarning("download cache: could not keep " + RedactedAddress(address) + ": " + store->error);
+                LogWarning("download cache: could not keep " + RedactedAddress(address) + ": " +
+                           store->error);
             }
             if (!Find(key, op)) {
                 return;

@@ -24,9 +24,9 @@ namespace platform {
 struct CacheLoadResult {
     DownloadError error = DownloadError::None;
     int httpStatus = 0;
-    std::string message; // names the address; empty when Ok
+    std::string message;                      // names the address; empty when Ok
     std::shared_ptr<const std::string> bytes; // the body when Ok (shared by every Load of it)
-    bool fromCache = false; // served from the folder, with no request
+    bool fromCache = false;                   // served from the folder, with no request
 
     bool Ok() const { return error == DownloadError::None; }
 };
@@ -37,9 +37,9 @@ public:
     using LoadCallback = std::function<void(const CacheLoadResult&)>;
 
     struct Settings {
-        std::string folder;                       // empty: DefaultDownloadCacheDirectory()
+        std::string folder;                              // empty: DefaultDownloadCacheDirectory()
         std::int64_t maxTotalBytes = 64ll * 1024 * 1024; // the folder's entries together
-        DownloadLimits limits;                    // for every download the cache makes
+        DownloadLimits limits;                           // for every download the cache makes
     };
 
     // Starts the scan of the folder on the download worker; ready() turns true once it is done.

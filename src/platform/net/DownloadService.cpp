@@ -10,7 +10,8 @@ namespace platform {
 DownloadService::DownloadService(const DownloadTransportSettings& settings)
     : DownloadService(CreateDefaultDownloadTransport(settings)) {}
 
-DownloadService::DownloadService(std::unique_ptr<DownloadTransport> transport) : transport_(std::move(transport)) {
+DownloadService::DownloadService(std::unique_ptr<DownloadTransport> transport)
+    : transport_(std::move(transport)) {
     transport_->Attach(mailbox_);
 }
 
@@ -23,13 +24,15 @@ DownloadService* DownloadService::Current() {
     return engine == nullptr ? nullptr : engine->FindService<DownloadService>();
 }
 
-DownloadId DownloadService::Start(const DownloadRequest& request, DoneCallback done, ProgressCallback progress) {
+DownloadId DownloadService::Start(const DownloadRequest& request, DoneCallback done,
+                                  ProgressCallback progress) {
     const DownloadId id = nextId_++;
     transfers_[id] = Transfer{request.address, std::move(done), std::move(progress)};
     if (!IsHttpsAddress(request.address)) {
         DownloadResult refused;
         refused.error = DownloadError::RefusedScheme;
-        refused.message = "download of " + RedactedAddress(request.address) + " refused: only https addresses are allowed";
+        refused.message =
+            "download of " + RedactedAddress(request.address) + " refused: only https addresses are allowed";
         mailbox_.Finished(id, std::move(refused));
         return id;
     }

@@ -13,14 +13,14 @@ using DownloadId = std::uint64_t;
 // How long and how big a transfer may get. Times are real seconds (the network does not
 // follow the game's time scale); 0 or less switches a time limit off.
 struct DownloadLimits {
-    double connectSeconds = 10;   // to reach the server and finish the TLS handshake
-    double stallSeconds = 15;     // no byte at all (headers or body) for this long ends it
-    double totalSeconds = 300;    // the whole transfer, redirects included
+    double connectSeconds = 10;                 // to reach the server and finish the TLS handshake
+    double stallSeconds = 15;                   // no byte at all (headers or body) for this long ends it
+    double totalSeconds = 300;                  // the whole transfer, redirects included
     std::int64_t maxBytes = 64ll * 1024 * 1024; // the body; refused at once when its length says more
 };
 
 struct DownloadRequest {
-    std::string address;          // https only; anything else is refused before connecting
+    std::string address; // https only; anything else is refused before connecting
     DownloadLimits limits;
     // Empty: the body is kept in memory and handed over in DownloadResult::body.
     // Otherwise the body is written to this file (created or truncated), synced and closed
@@ -50,10 +50,10 @@ const char* DownloadErrorName(DownloadError error);
 
 struct DownloadResult {
     DownloadError error = DownloadError::None;
-    int httpStatus = 0;     // the last response's status, when one came
-    std::string message;    // names the address and what went wrong; empty when Ok
-    std::string body;       // the body, for requests without a filePath
-    std::int64_t bytes = 0; // body bytes received
+    int httpStatus = 0;      // the last response's status, when one came
+    std::string message;     // names the address and what went wrong; empty when Ok
+    std::string body;        // the body, for requests without a filePath
+    std::int64_t bytes = 0;  // body bytes received
     std::uint32_t crc32 = 0; // of the body bytes received
 
     bool Ok() const { return error == DownloadError::None; }

@@ -7,7 +7,8 @@ namespace platform {
 void UnavailableTransport::Begin(DownloadId id, const DownloadRequest& request) {
     DownloadResult result;
     result.error = DownloadError::Unavailable;
-    result.message = "download of " + RedactedAddress(request.address) + " failed: downloads are not available in this build";
+    result.message = "download of " + RedactedAddress(request.address) +
+                     " failed: downloads are not available in this build";
     mailbox_->Finished(id, std::move(result));
 }
 
