@@ -287,6 +287,21 @@ OceanDrawParams OceanRenderer::DrawParamsFor(Vec3 cameraPosition, const Mat4& vi
         ++rings;
     }
     p.indexCount = ringEnds_.empty() ? 0 : ringEnds_[std::min(rings, ringEnds_.size()) - 1];
+
+    // Near the camera the cells are short against every wave, so the normal between vertices
+    // is the water's and the pixels need not work it out again.
+    float shortest = 0; // the largest wavenumber that shows, 1/m
+    for (int i = 0; i < p.waves.count && i < WaveSet::kMaxWaves; ++i) {
+        if (p.waves.waves[i].amplitude != 0) {
+            shortest = std::max(shortest, std::fabs(p.waves.waves[i].k));
+        }
+    }
+    size_t smooth = 0;
+    while (smooth < rings && smooth < ringEnds_.size() &&
+           shortest * layout_.cellSize * std::ldexp(1.0f, static_cast<int>(smooth)) <= kMaxSmoothStep) {
+        ++smooth;
+    }
+    p.smoothIndexCount = smooth == 0 ? 0 : std::min(ringEnds_[smooth - 1], p.indexCount);
     return p;
 }
 

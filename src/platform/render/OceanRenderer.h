@@ -14,6 +14,11 @@
 // does not shimmer; near the camera (14 m with the default grid) every wave is kept and the
 // drawn height is WaveHeight's to a few millimetres.
 //
+// Shading the water is most of what the sea costs, and a software rasteriser pays it per
+// pixel: the rings whose cells are short against every wave (out to 32 m with the default
+// grid and waves) take their normal and the lamps' light from the vertices; only the rings
+// beyond work the normal out again per pixel.
+//
 // It is a MeshRenderer whose mesh is that grid, so culling masks, the frame plan and the draw
 // call count (one per camera drawing it, also with the NullRenderer) are those of any mesh;
 // the GL backend draws its batches with the ocean shader. The object's rotation and scale are
@@ -84,6 +89,9 @@ Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEn
 struct OceanDrawParams {
     Vec3 origin;             // x, z: the grid's centre, a lattice point near the camera; y: the still level
     uint32_t indexCount = 0; // the grid's first indices: its rings out to the farthest water in view
+    // Of those, the rings whose cells are short against every wave (kMaxSmoothStep), so the
+    // slope between their vertices is the water's: shaded with the grid's normals.
+    uint32_t smoothIndexCount = 0;
     WaveSet waves;           // count 0 without an ocean: flat water
     float time = 0, scale = 1;
     float cellSize = 0.5f, lodSlope = 0;
@@ -93,6 +101,10 @@ struct OceanDrawParams {
 class OceanRenderer final : public MeshRenderer {
 public:
     static constexpr float kDebugHeightRange = 8; // m either side of 0 that the debug colour spans
+    // The most a wave's phase may turn across one cell of a ring shaded with the grid's normals
+    // (radians; 0.7 is nine cells to the wavelength, where the slope drawn between two vertices
+    // is within about 6 % of the wave's).
+    static constexpr float kMaxSmoothStep = 0.7f;
 
     AssetRef<Material> seaMaterial; // "material" in data
     Ref<Ocean> ocean;               // empty: the Ocean on this object, else Ocean::Active()
