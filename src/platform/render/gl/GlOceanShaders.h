@@ -11,7 +11,8 @@ namespace platform::glsl {
 // distance where the spacing starts to double), so far rings do not alias. The vertex also
 // gives the slope of the surface it draws (the normal of the rings near the camera, whose
 // cells are short against every wave) and the lamps' light on it: lamps light the water over
-// metres, so the grid carries them and the pixels do not loop over them.
+// metres, so the grid carries them and the pixels do not loop over them. Built with SEA_NEAR
+// it reads the distance to the shore too, which those cells are no coarser than.
 //
 // Both shaders are built with SEA_WAVES, the number of waves drawn: a software rasteriser
 // runs every unrolled turn of a loop that breaks on a uniform, so the count is fixed per build.
@@ -31,6 +32,12 @@ out vec3 v_worldPos;
 out float v_height;
 out vec2 v_slope;
 out vec3 v_lamps;
+#ifdef SEA_NEAR
+uniform sampler2D u_shore;
+uniform vec4 u_shoreRect;
+uniform vec4 u_shoreParams;
+out float v_shore;
+#endif
 void main() {
     vec2 p = u_gridOrigin.xz + a_position.xz;
     float ring = max(abs(a_position.x), abs(a_position.z));
@@ -62,6 +69,13 @@ void main() {
         lamps += u_pointColor[i] * (max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att);
     }
     v_lamps = lamps;
+#ifdef SEA_NEAR
+    // The near cells are no wider than the shore map's texels, so the distance to the land
+    // between vertices is the map's own; outside it, or without one, the land is far.
+    vec2 uv = (p - u_shoreRect.xy) * u_shoreRect.zw;
+    bool onMap = u_shoreParams.x > 0.5 && uv.x > 0.0 && uv.y > 0.0 && uv.x < 1.0 && uv.y < 1.0;
+    v_shore = onMap ? textureLod(u_shore, uv, 0.0).r * u_shoreParams.w : u_shoreParams.w;
+#endif
     gl_Position = u_viewProjection * vec4(v_worldPos, 1.0);
 }
 )";
@@ -82,6 +96,9 @@ in vec3 v_worldPos;
 in float v_height;
 in vec2 v_slope;
 in vec3 v_lamps;
+#ifdef SEA_NEAR
+in float v_shore;
+#endif
 uniform vec4 u_waveA[6];
 uniform vec4 u_waveB[6];
 uniform float u_waveTime;
@@ -174,21 +191,27 @@ void main() {
         float c = crest + 0.45 * steep;
         foam = u_crestFoam * smoothstep(0.5, 0.85, c) * smoothstep(0.45, 0.62, breakup + 0.2 * c);
     }
-    if (u_shoreParams.x > 0.5) {
-        vec2 uv = (p - u_shoreRect.xy) * u_shoreRect.zw;
-        if (uv.x > 0.0 && uv.y > 0.0 && uv.x < 1.0 && uv.y < 1.0) {
-            // The noise wobbles the coast so the coarse texels do not show as steps.
-            float d = max(texture(u_shore, uv).r * u_shoreParams.w + (breakup - 0.75) * 1.2, 0.0);
-            float edge = 1.0 - smoothstep(0.2, 0.9, d);
-#ifdef SEA_CHEAP
-            float s = edge; // the white line at the land, without the bands that wash out from it
+#ifdef SEA_NEAR
+    float shore = v_shore; // m to the land; far: none near
 #else
-            float band = 1.0 - smoothstep(0.0, u_shoreParams.y, d);
-            float lines = 0.5 + 0.5 * sin(d * 3.2 - u_waveTime * 1.7 + breakup * 2.0);
-            float s = max(edge, band * band * smoothstep(0.35, 0.75, lines * 0.7 + breakup * 0.5));
+    float shore = u_shoreParams.w;
+    vec2 uv = (p - u_shoreRect.xy) * u_shoreRect.zw;
+    if (u_shoreParams.x > 0.5 && uv.x > 0.0 && uv.y > 0.0 && uv.x < 1.0 && uv.y < 1.0) {
+        shore = texture(u_shore, uv).r * u_shoreParams.w;
+    }
 #endif
-            foam = max(foam, u_shoreParams.z * s);
-        }
+    {
+        // The noise wobbles the coast so the coarse texels do not show as steps.
+        float d = max(shore + (breakup - 0.75) * 1.2, 0.0);
+        float edge = 1.0 - smoothstep(0.2, 0.9, d);
+#ifdef SEA_CHEAP
+        float s = edge; // the white line at the land, without the bands that wash out from it
+#else
+        float band = 1.0 - smoothstep(0.0, u_shoreParams.y, d);
+        float lines = 0.5 + 0.5 * sin(d * 3.2 - u_waveTime * 1.7 + breakup * 2.0);
+        float s = max(edge, band * band * smoothstep(0.35, 0.75, lines * 0.7 + breakup * 0.5));
+#endif
+        foam = max(foam, u_shoreParams.z * s);
     }
     if (foam > 0.0) {
         vec3 foamLit = vec3(0.92, 0.95, 0.97) * (u_ambient * 1.3 + u_sunColor * max(toSun.y, 0.0) * 0.8);
