@@ -5,6 +5,24 @@
 
 namespace platform::glsl {
 
+// The sky the water mirrors (its gradient and haze) and how much of it: a Fresnel term, so
+// the water pales toward the horizon.
+// Put in front of both of the sea's shaders.
+inline constexpr const char* kOceanSky = R"(
+uniform vec3 u_skyZenith;
+uniform vec3 u_skyHorizon;
+uniform vec4 u_skyHaze; // rgb (tinted), strength
+vec4 SeaSky(vec3 n, vec3 v) {
+    vec3 r = reflect(-v, n);
+    float ry = max(r.y, 0.0);
+    vec3 sky = mix(u_skyHorizon, u_skyZenith, sqrt(ry));
+    sky = mix(sky, u_skyHaze.rgb, u_skyHaze.a * exp(-ry * 14.0));
+    float grazing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float g2 = grazing * grazing;
+    return vec4(sky, min(0.02 + 0.98 * g2 * g2 * grazing, 0.92));
+}
+)";
+
 // Grid vertices are offsets from the grid's centre (u_gridOrigin.xz, near the camera, on a
 // lattice); u_gridOrigin.y is the still water's level. Waves shorter than about six grid
 // spacings are left out where the rings are coarse (u_lod: the finest spacing, and 1 / the
@@ -36,7 +54,9 @@ out vec3 v_lamps;
 uniform sampler2D u_shore;
 uniform vec4 u_shoreRect;
 uniform vec4 u_shoreParams;
+uniform vec3 u_cameraPos;
 out float v_shore;
+out vec4 v_skyFresnel; // the sky mirrored here, and how much of it
 #endif
 void main() {
     vec2 p = u_gridOrigin.xz + a_position.xz;
@@ -75,6 +95,10 @@ void main() {
     vec2 uv = (p - u_shoreRect.xy) * u_shoreRect.zw;
     bool onMap = u_shoreParams.x > 0.5 && uv.x > 0.0 && uv.y > 0.0 && uv.x < 1.0 && uv.y < 1.0;
     v_shore = onMap ? textureLod(u_shore, uv, 0.0).r * u_shoreParams.w : u_shoreParams.w;
+    // So are the sky mirrored and the Fresnel term: both follow the normal and the view, which
+    // turn little across such a cell.
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+    v_skyFresnel = SeaSky(n, v);
 #endif
     gl_Position = u_viewProjection * vec4(v_worldPos, 1.0);
 }
@@ -98,6 +122,7 @@ in vec2 v_slope;
 in vec3 v_lamps;
 #ifdef SEA_NEAR
 in float v_shore;
+in vec4 v_skyFresnel;
 #endif
 uniform vec4 u_waveA[6];
 uniform vec4 u_waveB[6];
@@ -108,9 +133,6 @@ uniform vec3 u_cameraPos;
 uniform vec4 u_deepColor;
 uniform vec4 u_crestColor;
 uniform float u_specular;
-uniform vec3 u_skyZenith;
-uniform vec3 u_skyHorizon;
-uniform vec4 u_skyHaze; // rgb (tinted), strength
 uniform sampler2D u_shore;
 uniform vec4 u_shoreRect;
 uniform vec4 u_shoreParams; // enabled, foam band m, foam amount, distance of a texel value of 1
@@ -153,14 +175,12 @@ void main() {
     sun *= SceneShadow(v_worldPos, n);
     vec3 color = body * (u_ambient + u_sunColor * sun + v_lamps);
 
-    vec3 r = reflect(-v, n);
-    float ry = max(r.y, 0.0);
-    vec3 sky = mix(u_skyHorizon, u_skyZenith, sqrt(ry));
-    sky = mix(sky, u_skyHaze.rgb, u_skyHaze.a * exp(-ry * 14.0));
-    float grazing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-    float g2 = grazing * grazing;
-    float fresnel = 0.02 + 0.98 * g2 * g2 * grazing;
-    color = mix(color, sky, min(fresnel, 0.92));
+#ifdef SEA_NEAR
+    vec4 skyFresnel = v_skyFresnel;
+#else
+    vec4 skyFresnel = SeaSky(n, v);
+#endif
+    color = mix(color, skyFresnel.rgb, skyFresnel.a);
     if (u_specular > 0.0) {
         vec3 hv = normalize(toSun + v);
         float nh = max(dot(n, hv), 0.0);

@@ -105,7 +105,8 @@ struct GlRenderer::Impl {
     // drawn; `ocean`, built at start, stands in for one that does not build.
     std::map<std::string, Program> seaPrograms;
     std::string lighting;    // the shared lighting and grading in front of each scene fragment shader
-    std::string seaFragment; // lighting, noise and the sea's own
+    std::string seaVertex;   // the sky's reflection and the sea's own
+    std::string seaFragment; // lighting, noise, the sky's reflection and the sea's own
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
@@ -238,13 +239,14 @@ struct GlRenderer::Impl {
         LogInfo("renderer: " + description);
 
         lighting = std::string(glsl::kColorGrade) + glsl::kFog + glsl::kSceneLighting;
-        seaFragment = lighting + glsl::kValueNoise + glsl::kOceanFragment;
+        seaVertex = std::string(glsl::kOceanSky) + glsl::kOceanVertex;
+        seaFragment = lighting + glsl::kValueNoise + glsl::kOceanSky + glsl::kOceanFragment;
         Build(lit, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n");
         Build(unlit, "unlit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment);
         Build(particle, "particle", glsl::kParticleVertex, lighting + glsl::kSurfaceFragment);
         Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kValueNoise + glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
-        Build(ocean, "ocean", glsl::kOceanVertex, seaFragment, SeaDefines(WaveSet::kMaxWaves, false, false, -1));
+        Build(ocean, "ocean", seaVertex.c_str(), seaFragment, SeaDefines(WaveSet::kMaxWaves, false, false, -1));
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
         Build(shadowCaster, "shadow", glsl::kMeshVertex, glsl::kShadowFragment);
@@ -592,7 +594,7 @@ struct GlRenderer::Impl {
     // The sea's build for these defines, or `ocean` when it does not build.
     Program& SeaProgram(const std::string& defines) {
         Program* p = Wanted(seaPrograms[defines], [&](Program& q) {
-            Build(q, "ocean", glsl::kOceanVertex, seaFragment, defines);
+            Build(q, "ocean", seaVertex.c_str(), seaFragment, defines);
         });
         return p ? *p : ocean;
     }
