@@ -273,10 +273,16 @@ OceanDrawParams OceanRenderer::DrawParamsFor(Vec3 cameraPosition, const Mat4& vi
         p.waves.count = 0;
         p.origin.y = transform().position().y;
     }
-    for (int i = 0; i < p.waves.count && i < WaveSet::kMaxWaves; ++i) {
+    p.waves.count = std::clamp(p.waves.count, 0, WaveSet::kMaxWaves);
+    for (int i = 0; i < p.waves.count; ++i) {
         p.maxWaveHeight += std::fabs(p.waves.waves[i].amplitude);
     }
     p.maxWaveHeight *= p.scale;
+    // Longest first (the order of a sum does not change it), so that the waves a ring's
+    // vertices carry are the first ones.
+    auto shortness = [](const Wave& w) { return w.amplitude == 0 ? 0.0f : std::fabs(w.k); };
+    std::stable_sort(p.waves.waves, p.waves.waves + p.waves.count,
+                     [&](const Wave& a, const Wave& b) { return shortness(a) < shortness(b); });
 
     // Only the rings out to the farthest water in view: a camera looking down on the water
     // from above needs the few fine ones, one looking at the horizon all of them.
@@ -288,20 +294,32 @@ OceanDrawParams OceanRenderer::DrawParamsFor(Vec3 cameraPosition, const Mat4& vi
     }
     p.indexCount = ringEnds_.empty() ? 0 : ringEnds_[std::min(rings, ringEnds_.size()) - 1];
 
-    // Near the camera the cells are short against every wave, so the normal between vertices
-    // is the water's and the pixels need not work it out again.
-    float shortest = 0; // the largest wavenumber that shows, 1/m
-    for (int i = 0; i < p.waves.count && i < WaveSet::kMaxWaves; ++i) {
-        if (p.waves.waves[i].amplitude != 0) {
-            shortest = std::max(shortest, std::fabs(p.waves.waves[i].k));
+    // Near the camera the cells are short against the waves, so the normal between vertices
+    // is the water's and the pixels need not work it out again; farther out, against the
+    // longer waves only.
+    const float shoreCell = shoreMap_.empty() ? 1.0f : shoreMap_.cellSize;
+    uint32_t start = 0;
+    for (size_t ring = 0; ring < ringEnds_.size(); ++ring) {
+        const uint32_t end = std::min(ringEnds_[ring], p.indexCount);
+        if (end <= start) {
+            break;
         }
+        const float cell = layout_.cellSize * std::ldexp(1.0f, static_cast<int>(ring));
+        int carried = 0;
+        while (carried < p.waves.count && shortness(p.waves.waves[carried]) * cell <= kMaxSmoothStep) {
+            ++carried;
+        }
+        const bool nearShore = carried == p.waves.count && cell <= shoreCell * 1.01f;
+        OceanDrawParams::Part* last = p.partCount > 0 ? &p.parts[p.partCount - 1] : nullptr;
+        if (last && last->vertexWaves == carried && last->nearShore == nearShore) {
+            last->indexCount = end - last->firstIndex;
+        } else if (p.partCount < static_cast<int>(std::size(p.parts))) {
+            p.parts[p.partCount++] = {start, end - start, carried, nearShore};
+        } else {
+            last->indexCount = end - last->firstIndex; // past the last run: shaded as it is
+        }
+        start = end;
     }
-    size_t smooth = 0;
-    while (smooth < rings && smooth < ringEnds_.size() &&
-           shortest * layout_.cellSize * std::ldexp(1.0f, static_cast<int>(smooth)) <= kMaxSmoothStep) {
-        ++smooth;
-    }
-    p.smoothIndexCount = smooth == 0 ? 0 : std::min(ringEnds_[smooth - 1], p.indexCount);
     return p;
 }
 

@@ -16,8 +16,9 @@
 //
 // Shading the water is most of what the sea costs, and a software rasteriser pays it per
 // pixel: the rings whose cells are short against every wave (out to 32 m with the default
-// grid and waves) take their normal and the lamps' light from the vertices; only the rings
-// beyond work the normal out again per pixel.
+// grid and waves) take their normal, the lamps' light, the shore's distance and the sky's
+// reflection from the vertices; farther rings take the slope of the waves long against their
+// cells from the vertices and work out only the shorter ones per pixel.
 //
 // It is a MeshRenderer whose mesh is that grid, so culling masks, the frame plan and the draw
 // call count (one per camera drawing it, also with the NullRenderer) are those of any mesh;
@@ -89,19 +90,27 @@ Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEn
 struct OceanDrawParams {
     Vec3 origin;             // x, z: the grid's centre, a lattice point near the camera; y: the still level
     uint32_t indexCount = 0; // the grid's first indices: its rings out to the farthest water in view
-    // Of those, the rings whose cells are short against every wave (kMaxSmoothStep), so the
-    // slope between their vertices is the water's: shaded with the grid's normals.
-    uint32_t smoothIndexCount = 0;
-    WaveSet waves;           // count 0 without an ocean: flat water
+    WaveSet waves;           // count 0 without an ocean: flat water; longest first
     float time = 0, scale = 1;
     float cellSize = 0.5f, lodSlope = 0;
     float maxWaveHeight = 0; // the sum of the amplitudes times the scale: the highest crest
+    // Those indices in runs of rings shaded alike, from the centre out: the first
+    // `vertexWaves` waves are short-stepped enough across the run's cells (kMaxSmoothStep) that
+    // the slope between the vertices is theirs; the pixels work out only the rest. `nearShore`:
+    // the cells are no coarser than the shore map's, so the vertices read it too.
+    struct Part {
+        uint32_t firstIndex = 0, indexCount = 0;
+        int vertexWaves = 0;
+        bool nearShore = false;
+    };
+    Part parts[16];
+    int partCount = 0;
 };
 
 class OceanRenderer final : public MeshRenderer {
 public:
     static constexpr float kDebugHeightRange = 8; // m either side of 0 that the debug colour spans
-    // The most a wave's phase may turn across one cell of a ring shaded with the grid's normals
+    // The most a wave's phase may turn across one cell for the grid to carry its slope
     // (radians; 0.7 is nine cells to the wavelength, where the slope drawn between two vertices
     // is within about 6 % of the wave's).
     static constexpr float kMaxSmoothStep = 0.7f;

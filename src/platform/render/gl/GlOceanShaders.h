@@ -27,10 +27,11 @@ vec4 SeaSky(vec3 n, vec3 v) {
 // lattice); u_gridOrigin.y is the still water's level. Waves shorter than about six grid
 // spacings are left out where the rings are coarse (u_lod: the finest spacing, and 1 / the
 // distance where the spacing starts to double), so far rings do not alias. The vertex also
-// gives the slope of the surface it draws (the normal of the rings near the camera, whose
-// cells are short against every wave) and the lamps' light on it: lamps light the water over
+// gives the slope of the first SEA_VERTEX_WAVES waves (those long against the cells of the
+// rings this build draws, longest first) and the lamps' light: lamps light the water over
 // metres, so the grid carries them and the pixels do not loop over them. Built with SEA_NEAR
-// it reads the distance to the shore too, which those cells are no coarser than.
+// (cells short against every wave and no coarser than the shore map's) it also reads the
+// distance to the shore and mirrors the sky, which turn little across such a cell.
 //
 // Both shaders are built with SEA_WAVES, the number of waves drawn: a software rasteriser
 // runs every unrolled turn of a loop that breaks on a uniform, so the count is fixed per build.
@@ -66,10 +67,12 @@ void main() {
     vec2 slope = vec2(0.0);
     for (int i = 0; i < SEA_WAVES; ++i) {
         vec4 w = u_waveA[i];
-        float kept = (1.0 - smoothstep(1.0471976, 2.0943951, w.z * spacing)) * w.w;
+        float kept = 1.0 - smoothstep(1.0471976, 2.0943951, w.z * spacing);
         float phase = w.z * (w.x * p.x + w.y * p.y) - u_waveB[i].x * u_waveTime + u_waveB[i].y;
-        h += kept * sin(phase);
-        slope += (kept * w.z * cos(phase)) * w.xy;
+        h += kept * w.w * sin(phase);
+        if (i < SEA_VERTEX_WAVES) {
+            slope += (w.w * w.z * cos(phase)) * w.xy;
+        }
     }
     h *= u_waveScale;
     slope *= u_waveScale;
@@ -108,9 +111,9 @@ void main() {
 // Fresnel term (the sky's gradient and haze, so the water pales toward the horizon and meets
 // it in the fog's colour), the sun's glint, white foam where the crests of a high sea break and
 // in a band along the land (u_shore: distance to it / u_shoreParams.w over the rectangle
-// u_shoreRect = origin x, z, 1 / size x, z), fog. Built with SEA_NEAR (the rings whose cells
-// are short against every wave) the normal is the grid's; without, it is worked out again per
-// pixel (WaveSlope of Waves.h), keeping the waves longer than a few pixels. u_seaDetail 0
+// u_shoreRect = origin x, z, 1 / size x, z), fog. The slope is the grid's for the waves it
+// carries; the others are worked out again per pixel (WaveSlope of Waves.h), keeping the
+// waves longer than a few pixels. u_seaDetail 0
 // leaves out the noise that breaks the foam up; built with SEA_CHEAP (the low quality's sea)
 // it also leaves out the broad glint and the foam bands that wash out from the shore. With
 // u_debugHeight the colour is the drawn height instead: red and green its high and low bytes
@@ -149,18 +152,17 @@ void main() {
         return;
     }
     vec2 p = v_worldPos.xz;
-#ifdef SEA_NEAR
     vec2 slope = v_slope;
-#else
+#if SEA_VERTEX_WAVES < SEA_WAVES
     float footprint = max(length(dFdx(p)), length(dFdy(p)));
-    vec2 slope = vec2(0.0);
-    for (int i = 0; i < SEA_WAVES; ++i) {
+    vec2 fine = vec2(0.0);
+    for (int i = SEA_VERTEX_WAVES; i < SEA_WAVES; ++i) {
         vec4 w = u_waveA[i];
         float kept = 1.0 - smoothstep(1.0471976, 2.0943951, w.z * footprint);
         float phase = w.z * (w.x * p.x + w.y * p.y) - u_waveB[i].x * u_waveTime + u_waveB[i].y;
-        slope += (kept * w.w * w.z * cos(phase)) * w.xy;
+        fine += (kept * w.w * w.z * cos(phase)) * w.xy;
     }
-    slope *= u_waveScale;
+    slope += fine * u_waveScale;
 #endif
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
 

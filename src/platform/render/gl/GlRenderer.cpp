@@ -101,7 +101,7 @@ struct GlRenderer::Impl {
     Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean, shadowCaster, post;
     // What takes the sun's shadows, one program per tap count, built when first drawn.
     Program litShadowed[3];
-    // The sea's builds by their defines (waves, near rings, cheap, shadow taps), built when first
+    // The sea's builds by their defines (waves, those from the grid, near rings, cheap, shadow taps), built when first
     // drawn; `ocean`, built at start, stands in for one that does not build.
     std::map<std::string, Program> seaPrograms;
     std::string lighting;    // the shared lighting and grading in front of each scene fragment shader
@@ -246,7 +246,7 @@ struct GlRenderer::Impl {
         Build(particle, "particle", glsl::kParticleVertex, lighting + glsl::kSurfaceFragment);
         Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kValueNoise + glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
-        Build(ocean, "ocean", seaVertex.c_str(), seaFragment, SeaDefines(WaveSet::kMaxWaves, false, false, -1));
+        Build(ocean, "ocean", seaVertex.c_str(), seaFragment, SeaDefines(WaveSet::kMaxWaves, 0, false, false, -1));
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
         Build(shadowCaster, "shadow", glsl::kMeshVertex, glsl::kShadowFragment);
@@ -577,8 +577,10 @@ struct GlRenderer::Impl {
         });
     }
 
-    static std::string SeaDefines(int waves, bool nearRings, bool cheap, int shadowTaps) {
-        std::string d = "#define SEA_WAVES " + std::to_string(std::clamp(waves, 0, WaveSet::kMaxWaves)) + "\n";
+    static std::string SeaDefines(int waves, int vertexWaves, bool nearRings, bool cheap, int shadowTaps) {
+        waves = std::clamp(waves, 0, WaveSet::kMaxWaves);
+        std::string d = "#define SEA_WAVES " + std::to_string(waves) + "\n#define SEA_VERTEX_WAVES " +
+                        std::to_string(std::clamp(vertexWaves, 0, waves)) + "\n";
         if (nearRings) {
             d += "#define SEA_NEAR 1\n";
         }
@@ -892,8 +894,7 @@ struct GlRenderer::Impl {
 
     // The ocean's grid, centred under this camera and displaced by the ocean's waves; one draw
     // per batch like any mesh (an ocean has a grid of its own, so its batch is itself), made of
-    // two calls: the near rings shaded with the grid's normals, then the rest with the normal
-    // worked out per pixel. It counts as one.
+    // a call per run of rings shaded alike (OceanDrawParams::parts). It counts as one.
     void DrawOcean(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b,
                    const OceanRenderer& sea) {
         const OceanDrawParams d = sea.DrawParamsFor(pass.position, pass.viewProjection);
@@ -903,15 +904,15 @@ struct GlRenderer::Impl {
         const bool cheap = sea.SeaDetail() == 0; // the coarsest sea detail (low quality) shades cheaper too
         const int taps = TakesShadows(pass, receives) ? std::clamp(settings.shadowSoftness, 0, 2) : -1;
         const SubMesh sm = b.mesh->GetSubMesh(b.submesh);
-        const uint32_t drawn = std::min(d.indexCount, sm.indexCount);
-        const uint32_t smooth = std::min(d.smoothIndexCount, drawn);
         BindMeshAndInstances(b);
-        if (smooth > 0) {
-            DrawOceanPart(SeaProgram(SeaDefines(count, true, cheap, taps)), plan, pass, b, sea, d, sm.firstIndex, smooth);
-        }
-        if (drawn > smooth) {
-            DrawOceanPart(SeaProgram(SeaDefines(count, false, cheap, taps)), plan, pass, b, sea, d,
-                          sm.firstIndex + smooth, drawn - smooth);
+        for (int i = 0; i < d.partCount; ++i) {
+            const OceanDrawParams::Part& part = d.parts[i];
+            const uint32_t first = std::min(part.firstIndex, sm.indexCount);
+            const uint32_t n = std::min(part.indexCount, sm.indexCount - first);
+            if (n > 0) {
+                Program& p = SeaProgram(SeaDefines(count, part.vertexWaves, part.nearShore, cheap, taps));
+                DrawOceanPart(p, plan, pass, b, sea, d, sm.firstIndex + first, n);
+            }
         }
         ++drawCalls;
     }
