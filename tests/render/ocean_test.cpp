@@ -269,9 +269,9 @@ TEST(OceanRenderer, ItsRunsOfRingsCoverTheViewAndLeaveShortWavesToThePixels) {
                 EXPECT_LE(p.waves.waves[w].k * cell, OceanRenderer::kMaxSmoothStep)
                     << "ring " << ring << ": expected wave " << w << " long against its " << cell << " m cells";
             }
-            if (part.vertexWaves < p.waves.count) {
-                EXPECT_GT(p.waves.waves[part.vertexWaves].k * cell, OceanRenderer::kMaxSmoothStep)
-                    << "ring " << ring << " leaves a wave its cells carry to the pixels";
+            for (int w = part.vertexWaves; w < p.waves.count; ++w) {
+                EXPECT_GT(p.waves.waves[w].k * cell, OceanRenderer::kMaxSmoothStep)
+                    << "ring " << ring << " leaves wave " << w << " to the pixels, though its cells carry it";
             }
         }
     }

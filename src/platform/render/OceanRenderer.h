@@ -111,9 +111,9 @@ class OceanRenderer final : public MeshRenderer {
 public:
     static constexpr float kDebugHeightRange = 8; // m either side of 0 that the debug colour spans
     // The most a wave's phase may turn across one cell for the grid to carry its slope
-    // (radians; 0.7 is nine cells to the wavelength, where the slope drawn between two vertices
-    // is within about 6 % of the wave's).
-    static constexpr float kMaxSmoothStep = 0.7f;
+    // (radians; 0.75 is eight cells to the wavelength, where the slope drawn between two
+    // vertices is within about 7 % of the wave's).
+    static constexpr float kMaxSmoothStep = 0.75f;
 
     AssetRef<Material> seaMaterial; // "material" in data
     Ref<Ocean> ocean;               // empty: the Ocean on this object, else Ocean::Active()

@@ -6,8 +6,7 @@
 namespace platform::glsl {
 
 // The sky the water mirrors (its gradient and haze) and how much of it: a Fresnel term, so
-// the water pales toward the horizon.
-// Put in front of both of the sea's shaders.
+// the water pales toward the horizon. Put in front of both of the sea's shaders.
 inline constexpr const char* kOceanSky = R"(
 uniform vec3 u_skyZenith;
 uniform vec3 u_skyHorizon;
