@@ -316,8 +316,11 @@ TEST(OceanRenderer, EveryTriangleInViewIsDrawn) {
         const OceanDrawParams p = sea->DrawParamsFor(v.at, vp);
         ASSERT_LE(p.indexCount, grid.indices.size());
         std::vector<char> drawn(triangles, 0);
-        for (uint32_t t = 0; t < p.indexCount / 3; ++t) {
-            drawn[t] = 1;
+        for (int r = 0; r < p.rangeCount; ++r) {
+            ASSERT_LE(p.ranges[r].firstIndex + p.ranges[r].indexCount, p.indexCount);
+            for (uint32_t t = p.ranges[r].firstIndex / 3; t < (p.ranges[r].firstIndex + p.ranges[r].indexCount) / 3; ++t) {
+                drawn[t] = 1;
+            }
         }
         std::vector<char> vertexInView(grid.positions.size(), 0);
         for (size_t i = 0; i < grid.positions.size(); ++i) {

@@ -80,11 +80,22 @@ struct OceanGridLayout {
     bool operator==(const OceanGridLayout&) const = default;
 };
 
+// One of the kOceanSectors wedges of a ring, around the centre: where its indices end, and
+// the square offsets (m) its cells lie within.
+struct OceanGridSector {
+    uint32_t end = 0;
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+};
+inline constexpr int kOceanSectors = 8;
+
 // The rings, vertices at their offsets from the grid's centre on the water plane (y = 0),
 // wound clockwise seen from above; ring edges are stitched, so the surface has no cracks.
 // The triangles go ring by ring from the centre, so the first rings are a prefix of the
-// indices; `ringEnds` (if given) gets the index count at the end of each ring.
-Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEnds = nullptr);
+// indices; `ringEnds` (if given) gets the index count at the end of each ring. Within a ring
+// they go wedge by wedge round the centre (`sectors`, kOceanSectors per ring, if given), so
+// a camera can leave out the wedges behind it.
+Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEnds = nullptr,
+                    std::vector<OceanGridSector>* sectors = nullptr);
 
 // What one camera's draw of the ocean needs, taken once per pass.
 struct OceanDrawParams {
@@ -105,6 +116,13 @@ struct OceanDrawParams {
     };
     Part parts[16];
     int partCount = 0;
+    // The index ranges of the wedges of those rings that the camera can see, in order, joined
+    // where they meet: only these are drawn.
+    struct Range {
+        uint32_t firstIndex = 0, indexCount = 0;
+    };
+    Range ranges[16 * kOceanSectors];
+    int rangeCount = 0;
 };
 
 class OceanRenderer final : public MeshRenderer {
@@ -158,6 +176,7 @@ private:
 
     OceanGridLayout layout_;
     std::vector<uint32_t> ringEnds_;
+    std::vector<OceanGridSector> sectors_;
     bool built_ = false;
     bool shoreBaked_ = false;
     ShoreDistanceMap shoreMap_;

@@ -894,7 +894,8 @@ struct GlRenderer::Impl {
 
     // The ocean's grid, centred under this camera and displaced by the ocean's waves; one draw
     // per batch like any mesh (an ocean has a grid of its own, so its batch is itself), made of
-    // a call per run of rings shaded alike (OceanDrawParams::parts). It counts as one.
+    // a call per run of rings shaded alike (OceanDrawParams::parts) and wedge of them in view
+    // (ranges). It counts as one.
     void DrawOcean(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b,
                    const OceanRenderer& sea) {
         const OceanDrawParams d = sea.DrawParamsFor(pass.position, pass.viewProjection);
@@ -907,11 +908,17 @@ struct GlRenderer::Impl {
         BindMeshAndInstances(b);
         for (int i = 0; i < d.partCount; ++i) {
             const OceanDrawParams::Part& part = d.parts[i];
-            const uint32_t first = std::min(part.firstIndex, sm.indexCount);
-            const uint32_t n = std::min(part.indexCount, sm.indexCount - first);
-            if (n > 0) {
-                Program& p = SeaProgram(SeaDefines(count, part.vertexWaves, part.nearShore, cheap, taps));
-                DrawOceanPart(p, plan, pass, b, sea, d, sm.firstIndex + first, n);
+            const uint32_t partEnd = std::min(part.firstIndex + part.indexCount, sm.indexCount);
+            Program* p = nullptr;
+            for (int r = 0; r < d.rangeCount; ++r) {
+                const uint32_t first = std::max(d.ranges[r].firstIndex, part.firstIndex);
+                const uint32_t end = std::min(d.ranges[r].firstIndex + d.ranges[r].indexCount, partEnd);
+                if (end > first) {
+                    if (!p) {
+                        p = &SeaProgram(SeaDefines(count, part.vertexWaves, part.nearShore, cheap, taps));
+                    }
+                    DrawOceanPart(*p, plan, pass, b, sea, d, sm.firstIndex + first, end - first);
+                }
             }
         }
         ++drawCalls;
