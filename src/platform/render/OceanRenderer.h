@@ -19,6 +19,8 @@
 // grid and waves) take their normal, the lamps' light, the shore's distance and the sky's
 // reflection from the vertices; farther rings take the slope of the waves long against their
 // cells from the vertices and work out only the shorter ones per pixel.
+// Each ring goes round the camera in kOceanSectors wedges, and a camera draws only those in its
+// view (OceanDrawParams::ranges): the vertices are shaded on one thread.
 //
 // It is a MeshRenderer whose mesh is that grid, so culling masks, the frame plan and the draw
 // call count (one per camera drawing it, also with the NullRenderer) are those of any mesh;
