@@ -222,6 +222,63 @@ TEST(OceanRenderer, FollowsTheOceanAndTheCamerasAndCountsLikeAnyMesh) {
     EXPECT_EQ(enginetest::TakeProblemsText(), "");
 }
 
+// The rings go out in runs shaded alike: together they are exactly the rings in view, and
+// the waves whose slope a run takes from the vertices are long against every cell in it, so
+// the shading between vertices is the water's. The waves drawn are the Ocean's whatever order
+// they are given in (here shortest first).
+TEST(OceanRenderer, ItsRunsOfRingsCoverTheViewAndLeaveShortWavesToThePixels) {
+    Engine engine;
+    engine.input().SetScreenSize(320, 180);
+    NullRenderer renderer(engine);
+    RegisterOceanTestAssets();
+    ASSERT_TRUE(engine.LoadSceneJson(OceanScene(2, 0, PerspectiveCamera({0, 6, 0}, {8, 0, 0})), "OceanRuns"))
+        << engine.LastLoadError();
+    Ocean* ocean = GameObject::Find("Sea")->GetComponent<Ocean>();
+    const WaveSet given = DefaultWaveSet();
+    for (int i = 0; i < given.count; ++i) {
+        ocean->waves.waves[i] = given.waves[given.count - 1 - i];
+    }
+    engine.Frame(1.0 / 60);
+    auto* sea = GameObject::Find("Sea")->GetComponent<OceanRenderer>();
+    Camera* cam = GameObject::Find("Cam")->GetComponent<Camera>();
+    const OceanDrawParams p =
+        sea->DrawParamsFor({0, 6, 0}, cam->projectionMatrix() * cam->worldToCameraMatrix());
+
+    ASSERT_EQ(p.waves.count, given.count);
+    for (Vec3 at : {Vec3{0, 0, 0}, Vec3{13.7f, 0, -4.2f}, Vec3{-250, 0, 610}}) {
+        EXPECT_NEAR(WaveHeight(p.waves, at.x, at.z, p.time, p.scale),
+                    WaveHeight(ocean->waves, at.x, at.z, p.time, p.scale), 1e-5f);
+    }
+    ASSERT_GT(p.partCount, 1) << "near rings carry every wave, far ones none";
+    EXPECT_EQ(p.parts[0].vertexWaves, given.count);
+    EXPECT_TRUE(p.parts[0].nearShore);
+    EXPECT_EQ(p.parts[p.partCount - 1].vertexWaves, 0);
+
+    uint32_t next = 0;
+    for (int i = 0; i < p.partCount; ++i) {
+        const OceanDrawParams::Part& part = p.parts[i];
+        EXPECT_EQ(part.firstIndex, next) << "run " << i << " starts where the one before ends";
+        next = part.firstIndex + part.indexCount;
+        for (size_t ring = 0; ring < sea->ringEnds().size(); ++ring) {
+            const uint32_t begin = ring == 0 ? 0 : sea->ringEnds()[ring - 1];
+            if (begin < part.firstIndex || begin >= next) {
+                continue;
+            }
+            const float cell = sea->layout().cellSize * std::ldexp(1.0f, static_cast<int>(ring));
+            for (int w = 0; w < part.vertexWaves; ++w) {
+                EXPECT_LE(p.waves.waves[w].k * cell, OceanRenderer::kMaxSmoothStep)
+                    << "ring " << ring << ": expected wave " << w << " long against its " << cell << " m cells";
+            }
+            for (int w = part.vertexWaves; w < p.waves.count; ++w) {
+                EXPECT_GT(p.waves.waves[w].k * cell, OceanRenderer::kMaxSmoothStep)
+                    << "ring " << ring << " leaves wave " << w << " to the pixels, though its cells carry it";
+            }
+        }
+    }
+    EXPECT_EQ(next, p.indexCount);
+    EXPECT_EQ(enginetest::TakeProblemsText(), "");
+}
+
 // Whatever a camera looks at, the rings it draws hold every triangle with a corner in its view
 // (at the still level, or raised or lowered by the highest crest).
 TEST(OceanRenderer, EveryTriangleInViewIsDrawn) {
@@ -259,8 +316,11 @@ TEST(OceanRenderer, EveryTriangleInViewIsDrawn) {
         const OceanDrawParams p = sea->DrawParamsFor(v.at, vp);
         ASSERT_LE(p.indexCount, grid.indices.size());
         std::vector<char> drawn(triangles, 0);
-        for (uint32_t t = 0; t < p.indexCount / 3; ++t) {
-            drawn[t] = 1;
+        for (int r = 0; r < p.rangeCount; ++r) {
+            ASSERT_LE(p.ranges[r].firstIndex + p.ranges[r].indexCount, p.indexCount);
+            for (uint32_t t = p.ranges[r].firstIndex / 3; t < (p.ranges[r].firstIndex + p.ranges[r].indexCount) / 3; ++t) {
+                drawn[t] = 1;
+            }
         }
         std::vector<char> vertexInView(grid.positions.size(), 0);
         for (size_t i = 0; i < grid.positions.size(); ++i) {

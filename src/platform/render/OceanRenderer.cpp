@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 namespace platform {
@@ -54,10 +55,14 @@ struct GridPoint {
 
 } // namespace
 
-Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEnds) {
+Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEnds,
+                    std::vector<OceanGridSector>* sectors) {
     Mesh mesh;
     if (ringEnds) {
         ringEnds->clear();
+    }
+    if (sectors) {
+        sectors->clear();
     }
     mesh.name = "OceanGrid";
     GridVertices vertices(mesh, layout.cellSize);
@@ -66,6 +71,9 @@ Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEn
         const int step = 1 << level;
         const int half = half0 * step;
         const int inner = level == 0 ? 0 : half / 2; // the square the finer rings cover
+        std::vector<uint32_t> wedge[kOceanSectors];
+        OceanGridSector box[kOceanSectors];
+        bool boxed[kOceanSectors] = {};
         for (int x0 = -half; x0 < half; x0 += step) {
             for (int z0 = -half; z0 < half; z0 += step) {
                 if (level > 0 && x0 >= -inner && x0 + step <= inner && z0 >= -inner && z0 + step <= inner) {
@@ -92,13 +100,32 @@ Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEn
                 for (int i = 0; i < count; ++i) {
                     idx[i] = vertices.At(loop[i].x, loop[i].z);
                 }
+                const float cx = static_cast<float>(x0) + 0.5f * static_cast<float>(step);
+                const float cz = static_cast<float>(z0) + 0.5f * static_cast<float>(step);
+                const int s = std::clamp(static_cast<int>((std::atan2(cx, cz) + 3.14159265f) /
+                                                          6.2831853f * kOceanSectors),
+                                         0, kOceanSectors - 1);
                 // A fan from the edge's middle when there is one, so no triangle is degenerate.
                 const int apex = middle < 0 ? 0 : middle;
                 for (int i = 1; i + 1 < count; ++i) {
-                    mesh.indices.push_back(idx[apex]);
-                    mesh.indices.push_back(idx[(apex + i) % count]);
-                    mesh.indices.push_back(idx[(apex + i + 1) % count]);
+                    wedge[s].push_back(idx[apex]);
+                    wedge[s].push_back(idx[(apex + i) % count]);
+                    wedge[s].push_back(idx[(apex + i + 1) % count]);
                 }
+                const float lo = layout.cellSize, x = lo * x0, z = lo * z0, e = lo * step;
+                OceanGridSector& b = box[s];
+                b.minX = boxed[s] ? std::min(b.minX, x) : x;
+                b.maxX = boxed[s] ? std::max(b.maxX, x + e) : x + e;
+                b.minZ = boxed[s] ? std::min(b.minZ, z) : z;
+                b.maxZ = boxed[s] ? std::max(b.maxZ, z + e) : z + e;
+                boxed[s] = true;
+            }
+        }
+        for (int s = 0; s < kOceanSectors; ++s) {
+            mesh.indices.insert(mesh.indices.end(), wedge[s].begin(), wedge[s].end());
+            box[s].end = static_cast<uint32_t>(mesh.indices.size());
+            if (sectors) {
+                sectors->push_back(box[s]);
             }
         }
         if (ringEnds) {
@@ -165,7 +192,7 @@ void OceanRenderer::Refresh() {
     const OceanGridLayout wanted = WantedLayout();
     if (!built_ || !(wanted == layout_) || !mesh) {
         layout_ = wanted;
-        auto grid = std::make_shared<Mesh>(BuildOceanGrid(layout_, &ringEnds_));
+        auto grid = std::make_shared<Mesh>(BuildOceanGrid(layout_, &ringEnds_, &sectors_));
         mesh = AssetRef<Mesh>(grid->name, grid);
         built_ = true;
     }
@@ -273,10 +300,16 @@ OceanDrawParams OceanRenderer::DrawParamsFor(Vec3 cameraPosition, const Mat4& vi
         p.waves.count = 0;
         p.origin.y = transform().position().y;
     }
-    for (int i = 0; i < p.waves.count && i < WaveSet::kMaxWaves; ++i) {
+    p.waves.count = std::clamp(p.waves.count, 0, WaveSet::kMaxWaves);
+    for (int i = 0; i < p.waves.count; ++i) {
         p.maxWaveHeight += std::fabs(p.waves.waves[i].amplitude);
     }
     p.maxWaveHeight *= p.scale;
+    // Longest first (the order of a sum does not change it), so that the waves a ring's
+    // vertices carry are the first ones.
+    auto shortness = [](const Wave& w) { return w.amplitude == 0 ? 0.0f : std::fabs(w.k); };
+    std::stable_sort(p.waves.waves, p.waves.waves + p.waves.count,
+                     [&](const Wave& a, const Wave& b) { return shortness(a) < shortness(b); });
 
     // Only the rings out to the farthest water in view: a camera looking down on the water
     // from above needs the few fine ones, one looking at the horizon all of them.
@@ -287,6 +320,75 @@ OceanDrawParams OceanRenderer::DrawParamsFor(Vec3 cameraPosition, const Mat4& vi
         ++rings;
     }
     p.indexCount = ringEnds_.empty() ? 0 : ringEnds_[std::min(rings, ringEnds_.size()) - 1];
+
+    // Of those rings, the wedges in view: a camera looking out over the water sees about a
+    // third of the grid around it.
+    const Mat4& m = viewProjection;
+    float planes[6][4];
+    for (int i = 0; i < 3; ++i) {
+        for (int sign = 0; sign < 2; ++sign) {
+            float* pl = planes[i * 2 + sign];
+            for (int c = 0; c < 4; ++c) {
+                const float row = m.m[c * 4 + i], w = m.m[c * 4 + 3];
+                pl[c] = sign ? w - row : w + row;
+            }
+        }
+    }
+    auto visible = [&](const OceanGridSector& b) {
+        for (const float* pl : planes) {
+            bool anyInside = false;
+            for (int corner = 0; corner < 8 && !anyInside; ++corner) {
+                const float x = p.origin.x + (corner & 1 ? b.maxX : b.minX);
+                const float y = p.origin.y + (corner & 2 ? margin : -margin);
+                const float z = p.origin.z + (corner & 4 ? b.maxZ : b.minZ);
+                anyInside = pl[0] * x + pl[1] * y + pl[2] * z + pl[3] >= 0;
+            }
+            if (!anyInside) {
+                return false;
+            }
+        }
+        return true;
+    };
+    uint32_t sectorStart = 0;
+    for (size_t i = 0; i < sectors_.size() && sectorStart < p.indexCount; ++i) {
+        const OceanGridSector& b = sectors_[i];
+        if (b.end > sectorStart && visible(b)) {
+            OceanDrawParams::Range* last = p.rangeCount > 0 ? &p.ranges[p.rangeCount - 1] : nullptr;
+            if (last && last->firstIndex + last->indexCount == sectorStart) {
+                last->indexCount = b.end - last->firstIndex;
+            } else if (p.rangeCount < static_cast<int>(std::size(p.ranges))) {
+                p.ranges[p.rangeCount++] = {sectorStart, b.end - sectorStart};
+            }
+        }
+        sectorStart = std::max(sectorStart, b.end);
+    }
+
+    // Near the camera the cells are short against the waves, so the normal between vertices
+    // is the water's and the pixels need not work it out again; farther out, against the
+    // longer waves only.
+    const float shoreCell = shoreMap_.empty() ? 1.0f : shoreMap_.cellSize;
+    uint32_t start = 0;
+    for (size_t ring = 0; ring < ringEnds_.size(); ++ring) {
+        const uint32_t end = std::min(ringEnds_[ring], p.indexCount);
+        if (end <= start) {
+            break;
+        }
+        const float cell = layout_.cellSize * std::ldexp(1.0f, static_cast<int>(ring));
+        int carried = 0;
+        while (carried < p.waves.count && shortness(p.waves.waves[carried]) * cell <= kMaxSmoothStep) {
+            ++carried;
+        }
+        const bool nearShore = carried == p.waves.count && cell <= shoreCell * 1.01f;
+        OceanDrawParams::Part* last = p.partCount > 0 ? &p.parts[p.partCount - 1] : nullptr;
+        if (last && last->vertexWaves == carried && last->nearShore == nearShore) {
+            last->indexCount = end - last->firstIndex;
+        } else if (p.partCount < static_cast<int>(std::size(p.parts))) {
+            p.parts[p.partCount++] = {start, end - start, carried, nearShore};
+        } else {
+            last->indexCount = end - last->firstIndex; // past the last run: shaded as it is
+        }
+        start = end;
+    }
     return p;
 }
 

@@ -14,6 +14,14 @@
 // does not shimmer; near the camera (14 m with the default grid) every wave is kept and the
 // drawn height is WaveHeight's to a few millimetres.
 //
+// Shading the water is most of what the sea costs, and a software rasteriser pays it per
+// pixel: the rings whose cells are short against every wave (out to 32 m with the default
+// grid and waves) take their normal, the lamps' light, the shore's distance and the sky's
+// reflection from the vertices; farther rings take the slope of the waves long against their
+// cells from the vertices and work out only the shorter ones per pixel.
+// Each ring goes round the camera in kOceanSectors wedges, and a camera draws only those in its
+// view (OceanDrawParams::ranges): the vertices are shaded on one thread.
+//
 // It is a MeshRenderer whose mesh is that grid, so culling masks, the frame plan and the draw
 // call count (one per camera drawing it, also with the NullRenderer) are those of any mesh;
 // the GL backend draws its batches with the ocean shader. The object's rotation and scale are
@@ -74,25 +82,58 @@ struct OceanGridLayout {
     bool operator==(const OceanGridLayout&) const = default;
 };
 
+// One of the kOceanSectors wedges of a ring, around the centre: where its indices end, and
+// the square offsets (m) its cells lie within.
+struct OceanGridSector {
+    uint32_t end = 0;
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+};
+inline constexpr int kOceanSectors = 8;
+
 // The rings, vertices at their offsets from the grid's centre on the water plane (y = 0),
 // wound clockwise seen from above; ring edges are stitched, so the surface has no cracks.
 // The triangles go ring by ring from the centre, so the first rings are a prefix of the
-// indices; `ringEnds` (if given) gets the index count at the end of each ring.
-Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEnds = nullptr);
+// indices; `ringEnds` (if given) gets the index count at the end of each ring. Within a ring
+// they go wedge by wedge round the centre (`sectors`, kOceanSectors per ring, if given), so
+// a camera can leave out the wedges behind it.
+Mesh BuildOceanGrid(const OceanGridLayout& layout, std::vector<uint32_t>* ringEnds = nullptr,
+                    std::vector<OceanGridSector>* sectors = nullptr);
 
 // What one camera's draw of the ocean needs, taken once per pass.
 struct OceanDrawParams {
     Vec3 origin;             // x, z: the grid's centre, a lattice point near the camera; y: the still level
     uint32_t indexCount = 0; // the grid's first indices: its rings out to the farthest water in view
-    WaveSet waves;           // count 0 without an ocean: flat water
+    WaveSet waves;           // count 0 without an ocean: flat water; longest first
     float time = 0, scale = 1;
     float cellSize = 0.5f, lodSlope = 0;
     float maxWaveHeight = 0; // the sum of the amplitudes times the scale: the highest crest
+    // Those indices in runs of rings shaded alike, from the centre out: the first
+    // `vertexWaves` waves are short-stepped enough across the run's cells (kMaxSmoothStep) that
+    // the slope between the vertices is theirs; the pixels work out only the rest. `nearShore`:
+    // the cells are no coarser than the shore map's, so the vertices read it too.
+    struct Part {
+        uint32_t firstIndex = 0, indexCount = 0;
+        int vertexWaves = 0;
+        bool nearShore = false;
+    };
+    Part parts[16];
+    int partCount = 0;
+    // The index ranges of the wedges of those rings that the camera can see, in order, joined
+    // where they meet: only these are drawn.
+    struct Range {
+        uint32_t firstIndex = 0, indexCount = 0;
+    };
+    Range ranges[16 * kOceanSectors];
+    int rangeCount = 0;
 };
 
 class OceanRenderer final : public MeshRenderer {
 public:
     static constexpr float kDebugHeightRange = 8; // m either side of 0 that the debug colour spans
+    // The most a wave's phase may turn across one cell for the grid to carry its slope
+    // (radians; 0.75 is eight cells to the wavelength, where the slope drawn between two
+    // vertices is within about 7 % of the wave's).
+    static constexpr float kMaxSmoothStep = 0.75f;
 
     AssetRef<Material> seaMaterial; // "material" in data
     Ref<Ocean> ocean;               // empty: the Ocean on this object, else Ocean::Active()
@@ -137,6 +178,7 @@ private:
 
     OceanGridLayout layout_;
     std::vector<uint32_t> ringEnds_;
+    std::vector<OceanGridSector> sectors_;
     bool built_ = false;
     bool shoreBaked_ = false;
     ShoreDistanceMap shoreMap_;

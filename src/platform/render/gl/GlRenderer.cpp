@@ -98,11 +98,15 @@ struct GlRenderer::Impl {
     std::string description;
     std::string header;
 
-    Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean, oceanCheap, shadowCaster, post;
+    Program lit, unlit, particle, sky, overlay, fallback, particleFallback, ocean, shadowCaster, post;
     // What takes the sun's shadows, one program per tap count, built when first drawn.
-    Program litShadowed[3], oceanShadowed[3];
+    Program litShadowed[3];
+    // The sea's builds by their defines (waves, those from the grid, near rings, cheap, shadow taps), built when first
+    // drawn; `ocean`, built at start, stands in for one that does not build.
+    std::map<std::string, Program> seaPrograms;
     std::string lighting;    // the shared lighting and grading in front of each scene fragment shader
-    std::string seaFragment; // lighting, noise and the sea's own
+    std::string seaVertex;   // the sky's reflection and the sea's own
+    std::string seaFragment; // lighting, noise, the sky's reflection and the sea's own
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
@@ -235,13 +239,14 @@ struct GlRenderer::Impl {
         LogInfo("renderer: " + description);
 
         lighting = std::string(glsl::kColorGrade) + glsl::kFog + glsl::kSceneLighting;
-        seaFragment = lighting + glsl::kValueNoise + glsl::kOceanFragment;
+        seaVertex = std::string(glsl::kOceanSky) + glsl::kOceanVertex;
+        seaFragment = lighting + glsl::kValueNoise + glsl::kOceanSky + glsl::kOceanFragment;
         Build(lit, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n");
         Build(unlit, "unlit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment);
         Build(particle, "particle", glsl::kParticleVertex, lighting + glsl::kSurfaceFragment);
         Build(sky, "sky", glsl::kSkyVertex, std::string(glsl::kColorGrade) + glsl::kValueNoise + glsl::kSkyFragment);
         Build(overlay, "overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
-        Build(ocean, "ocean", glsl::kOceanVertex, seaFragment);
+        Build(ocean, "ocean", seaVertex.c_str(), seaFragment, SeaDefines(WaveSet::kMaxWaves, 0, false, false, -1));
         Build(fallback, "fallback", glsl::kMeshVertex, glsl::kFallbackFragment);
         Build(particleFallback, "fallback", glsl::kParticleVertex, glsl::kFallbackFragment);
         Build(shadowCaster, "shadow", glsl::kMeshVertex, glsl::kShadowFragment);
@@ -310,18 +315,22 @@ struct GlRenderer::Impl {
         FreeTarget();
         glDeleteTextures(1, &noShadowTex);
         for (Program* p : {&lit, &unlit, &particle, &sky, &overlay, &fallback, &particleFallback, &ocean,
-                           &oceanCheap, &shadowCaster, &post}) {
+                           &shadowCaster, &post}) {
             if (p->id) {
                 glDeleteProgram(p->id);
             }
         }
-        for (Program* set : {litShadowed, oceanShadowed}) {
-            for (int i = 0; i < 3; ++i) {
-                if (set[i].id) {
-                    glDeleteProgram(set[i].id);
-                }
+        for (Program& p : litShadowed) {
+            if (p.id) {
+                glDeleteProgram(p.id);
             }
         }
+        for (auto& [defines, p] : seaPrograms) {
+            if (p.id) {
+                glDeleteProgram(p.id);
+            }
+        }
+        seaPrograms.clear();
         GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, overlayVbo, overlayIbo};
         glDeleteBuffers(5, buffers);
         GLuint vaos[] = {emptyVao, particleVao, overlayVao};
@@ -558,18 +567,38 @@ struct GlRenderer::Impl {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
 
-    // The shadowed build of the lit surface (sea: false) or the sea for this frame's tap count,
-    // or nullptr when it does not build (then the surface goes unshadowed).
-    Program* Shadowed(bool surface) {
+    // The shadowed build of the lit surface for this frame's tap count, or nullptr when it does
+    // not build (then the surface goes unshadowed).
+    Program* Shadowed() {
         const int taps = std::clamp(settings.shadowSoftness, 0, 2);
-        return Wanted((surface ? litShadowed : oceanShadowed)[taps], [&](Program& p) {
+        return Wanted(litShadowed[taps], [&](Program& p) {
             const std::string define = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-            if (surface) {
-                Build(p, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n" + define);
-            } else {
-                Build(p, "ocean", glsl::kOceanVertex, seaFragment, define);
-            }
+            Build(p, "lit", glsl::kMeshVertex, lighting + glsl::kSurfaceFragment, "#define LIT 1\n" + define);
         });
+    }
+
+    static std::string SeaDefines(int waves, int vertexWaves, bool nearRings, bool cheap, int shadowTaps) {
+        waves = std::clamp(waves, 0, WaveSet::kMaxWaves);
+        std::string d = "#define SEA_WAVES " + std::to_string(waves) + "\n#define SEA_VERTEX_WAVES " +
+                        std::to_string(std::clamp(vertexWaves, 0, waves)) + "\n";
+        if (nearRings) {
+            d += "#define SEA_NEAR 1\n";
+        }
+        if (cheap) {
+            d += "#define SEA_CHEAP 1\n";
+        }
+        if (shadowTaps >= 0) {
+            d += "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n";
+        }
+        return d;
+    }
+
+    // The sea's build for these defines, or `ocean` when it does not build.
+    Program& SeaProgram(const std::string& defines) {
+        Program* p = Wanted(seaPrograms[defines], [&](Program& q) {
+            Build(q, "ocean", seaVertex.c_str(), seaFragment, defines);
+        });
+        return p ? *p : ocean;
     }
 
     // A variant built the first time a frame wants it, so start-up compiles only what every
@@ -841,7 +870,7 @@ struct GlRenderer::Impl {
         const Material& mat = *b.material;
         Program* prog = mat.IsLit() ? &lit : &unlit;
         if (mat.IsLit() && TakesShadows(pass, mat.ReceivesShadows())) {
-            if (Program* shadowed = Shadowed(true)) {
+            if (Program* shadowed = Shadowed()) {
                 prog = shadowed;
             }
         }
@@ -870,27 +899,42 @@ struct GlRenderer::Impl {
         ++drawCalls;
     }
 
-    // The ocean's grid, centred under this camera and displaced by the ocean's waves; one call
-    // per batch like any mesh (an ocean has a grid of its own, so its batch is itself).
+    // The ocean's grid, centred under this camera and displaced by the ocean's waves; one draw
+    // per batch like any mesh (an ocean has a grid of its own, so its batch is itself), made of
+    // a call per run of rings shaded alike (OceanDrawParams::parts) and wedge of them in view
+    // (ranges). It counts as one.
     void DrawOcean(const FramePlan& plan, const CameraPass& pass, const MeshBatch& b,
                    const OceanRenderer& sea) {
         const OceanDrawParams d = sea.DrawParamsFor(pass.position, pass.viewProjection);
-        // The coarsest sea detail (low quality) takes the cheaper shading too.
         const Material* seaMat = sea.seaMaterial ? b.material : nullptr;
         const bool receives = seaMat ? seaMat->receiveShadows.value_or(settings.seaShadows) : settings.seaShadows;
-        Program* chosen = &ocean;
-        if (sea.SeaDetail() == 0) {
-            auto build = [&](Program& p) { Build(p, "ocean", glsl::kOceanVertex, seaFragment, "#define SEA_CHEAP 1\n"); };
-            if (Program* cheap = Wanted(oceanCheap, build)) {
-                chosen = cheap;
+        const int count = std::clamp(d.waves.count, 0, WaveSet::kMaxWaves);
+        const bool cheap = sea.SeaDetail() == 0; // the coarsest sea detail (low quality) shades cheaper too
+        const int taps = TakesShadows(pass, receives) ? std::clamp(settings.shadowSoftness, 0, 2) : -1;
+        const SubMesh sm = b.mesh->GetSubMesh(b.submesh);
+        BindMeshAndInstances(b);
+        for (int i = 0; i < d.partCount; ++i) {
+            const OceanDrawParams::Part& part = d.parts[i];
+            const uint32_t partEnd = std::min(part.firstIndex + part.indexCount, sm.indexCount);
+            Program* p = nullptr;
+            for (int r = 0; r < d.rangeCount; ++r) {
+                const uint32_t first = std::max(d.ranges[r].firstIndex, part.firstIndex);
+                const uint32_t end = std::min(d.ranges[r].firstIndex + d.ranges[r].indexCount, partEnd);
+                if (end > first) {
+                    if (!p) {
+                        p = &SeaProgram(SeaDefines(count, part.vertexWaves, part.nearShore, cheap, taps));
+                    }
+                    DrawOceanPart(*p, plan, pass, b, sea, d, sm.firstIndex + first, end - first);
+                }
             }
         }
-        if (TakesShadows(pass, receives)) {
-            if (Program* shadowed = Shadowed(false)) {
-                chosen = shadowed;
-            }
-        }
-        Program& p = *chosen;
+        ++drawCalls;
+    }
+
+    void DrawOceanPart(Program& p, const FramePlan& plan, const CameraPass& pass, const MeshBatch& b,
+                       const OceanRenderer& sea, const OceanDrawParams& d, uint32_t firstIndex, uint32_t indexCount) {
+        const Material* seaMat = sea.seaMaterial ? b.material : nullptr;
+        const bool receives = seaMat ? seaMat->receiveShadows.value_or(settings.seaShadows) : settings.seaShadows;
         glUseProgram(p.id);
         PassUniforms(p, plan, pass, false);
         glUniform3f(p.U("u_gridOrigin"), d.origin.x, d.origin.y, d.origin.z);
@@ -908,7 +952,6 @@ struct GlRenderer::Impl {
         }
         glUniform4fv(p.U("u_waveA"), WaveSet::kMaxWaves, waveA);
         glUniform4fv(p.U("u_waveB"), WaveSet::kMaxWaves, waveB);
-        glUniform1i(p.U("u_waveCount"), count);
         glUniform1f(p.U("u_waveTime"), d.time);
         glUniform1f(p.U("u_waveScale"), d.scale);
         glUniform1f(p.U("u_maxWaveHeight"), d.maxWaveHeight);
@@ -970,12 +1013,8 @@ struct GlRenderer::Impl {
 
         SetBlend(sea.debugView == OceanDebugView::Height ? Blend::None : BlendOf(*b.material));
         SetCull(!b.material->doubleSided);
-        BindMeshAndInstances(b);
-        const SubMesh sm = b.mesh->GetSubMesh(b.submesh);
-        const uint32_t drawn = std::min(d.indexCount, sm.indexCount);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(drawn), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4));
-        ++drawCalls;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * 4));
     }
 
     void DrawSky(const FramePlan& plan, const CameraPass& pass) {
