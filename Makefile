@@ -54,8 +54,11 @@ fuzz: fuzz-build
 fuzz-ci: fuzz-build
 	fuzz/run 12
 
+# make bench: the Google Benchmark targets, then the start, memory and sea measurements.
 bench: build
 	build/release/tideway_bench
+	bench/start_and_memory.sh
+	bench/sea_cost.py
 
 soak: setup
 	cmake --preset release
