@@ -66,7 +66,8 @@ StillSceneryWorld::StillSceneryWorld(btDispatcher* dispatcher, btBroadphaseInter
 StillSceneryWorld::~StillSceneryWorld() = default;
 
 void StillSceneryWorld::Note(btCollisionObject* o) {
-    if (o->isStaticObject()) {
+    // A massless body is flagged static by Bullet, and stays so when it is made kinematic.
+    if (o->isStaticObject() && !o->isKinematicObject()) {
         // What Bullet's island pass would write into it every step.
         o->setIslandTag(-1);
         o->setCompanionId(-2);

@@ -1,8 +1,9 @@
 // A Bullet dynamics world whose per-step loops cost the moving objects, not the still ones.
 // Bullet's own world walks every collision object each step (kinematic state, bounds, islands),
 // so ten thousand sleeping rocks cost a step five times what a thousand do. This one keeps the
-// objects that can move (every one not flagged static) in a list of its own and walks that
-// instead, in the world's own order, so that the simulation is bit for bit what Bullet's is.
+// objects that can move (those not flagged static, and the kinematic ones) in a list of its
+// own and walks that instead, in the world's own order, so that the simulation is bit for bit
+// what Bullet's is.
 //
 // Static objects must sleep (ISLAND_SLEEPING) and must not change their static flag while in
 // the world; their bounds are refreshed with updateSingleAabb when they are moved.
