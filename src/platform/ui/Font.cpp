@@ -67,7 +67,13 @@ struct Font::Impl {
     stbtt_pack_context pack{};
     bool packOpen = false;
 
-    ~Impl() { ClosePack(); }
+    ~Impl() {
+        ClosePack();
+        // The atlas may outlive its font (a text still holds it); its painter reads this font.
+        if (texture) {
+            texture->painter = nullptr;
+        }
+    }
 
     void OpenPack() {
         alpha.assign(static_cast<size_t>(kAtlasWidth) * height, 0);
