@@ -1,15 +1,15 @@
 #include "ship/ShipBundleKinds.h"
 
-#include <map>
-#include <optional>
-#include <set>
-
 #include "platform/assets/Assets.h"
 #include "platform/bundle/BundleKinds.h"
 #include "platform/data/Content.h"
 #include "platform/render/Primitives.h"
 #include "ship/HullGenerator.h"
 #include "ship/SuperstructureGenerator.h"
+
+#include <map>
+#include <optional>
+#include <set>
 
 namespace game {
 
@@ -48,15 +48,16 @@ std::optional<platform::Json> Entries(const platform::Content& content, const ch
 // The ship a mesh name belongs to: "Player2House" → "Player2".
 std::string ShipOfMesh(const std::string& mesh) {
     for (const std::string suffix : {kHouseSuffix, kFittingsSuffix}) {
-        if (mesh.size() > suffix.size() && mesh.compare(mesh.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (mesh.size() > suffix.size() &&
+            mesh.compare(mesh.size() - suffix.size(), suffix.size(), suffix) == 0) {
             return mesh.substr(0, mesh.size() - suffix.size());
         }
     }
     return "";
 }
 
-std::vector<std::pair<std::string, platform::Json>> CollectSuperstructures(const platform::Json& templateDocument,
-                                                                           const platform::Content& content) {
+std::vector<std::pair<std::string, platform::Json>>
+CollectSuperstructures(const platform::Json& templateDocument, const platform::Content& content) {
     std::vector<std::pair<std::string, platform::Json>> out;
     auto ships = Entries(content, "superstructures.json");
     if (!ships) {

@@ -1,11 +1,5 @@
 // Bundles that are wrong in one way each: every one ends in an error naming what is wrong,
 // and nothing of it reaches the world or any library.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "engine/EngineTestSupport.h"
 #include "platform/Behaviours.h"
 #include "platform/assets/Assets.h"
@@ -18,6 +12,11 @@
 #include "platform/scene/World.h"
 #include "ship/ShipBundleKinds.h"
 #include "support/TempContent.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,9 +34,10 @@ public:
     int updates = 0;
 };
 
-const Json kBoat = {{"name", "Boat"},
-                    {"components", {{{"type", "BundleProbe"}, {"count", 3}, {"effect", {{"template", "Spark"}}}}}},
-                    {"children", {{{"template", "Part"}}, {{"template", "Known"}}}}};
+const Json kBoat = {
+    {"name", "Boat"},
+    {"components", {{{"type", "BundleProbe"}, {"count", 3}, {"effect", {{"template", "Spark"}}}}}},
+    {"children", {{{"template", "Part"}}, {{"template", "Known"}}}}};
 const Json kPart = {{"name", "Part"}, {"children", {{{"name", "Bolt"}}}}};
 const Json kSpark = {{"name", "Spark"}};
 const Json kRed = {{"shader", "Lit"}, {"_Color", {1, 0, 0, 1}}};
@@ -98,8 +98,10 @@ protected:
     }
     bool NothingOfItArrived(const std::optional<Bundle>& bundle) {
         std::string error;
-        return !AssetRegistry<Material>::Global().Has("BundleRed") && !AssetRegistry<Mesh>::Global().Has("BundleHull") &&
-               !AssetRegistry<Mesh>::Global().Has("BundleShipHouse") && (!bundle || !bundle->LoadTemplate("Boat", error));
+        return !AssetRegistry<Material>::Global().Has("BundleRed") &&
+               !AssetRegistry<Mesh>::Global().Has("BundleHull") &&
+               !AssetRegistry<Mesh>::Global().Has("BundleShipHouse") &&
+               (!bundle || !bundle->LoadTemplate("Boat", error));
     }
 
     testing_support::TempContent content;
@@ -124,20 +126,32 @@ TEST_F(BundleFaults, EachFaultIsNamedAndLeavesNothingBehind) {
         {"wrong checksum", badChecksum, "test.twb: checksum does not match"},
         {"shorter than the header says", good.substr(0, good.size() - 3), "header says"},
         {"truncated entry", cut, "test.twb: entry 4: hull \"BundleHull\": truncated"},
-        {"name with ../", WithEntry(1, [](BundleEntry& e) { e.name = "../Part"; }), "template name \"../Part\" is not a valid name"},
-        {"name with /", WithEntry(1, [](BundleEntry& e) { e.name = "a/b"; }), "template name \"a/b\" is not a valid name"},
-        {"unknown kind", WithEntry(3, [](BundleEntry& e) { e.kind = "shader"; }), "test.twb: shader \"BundleRed\": unknown kind \"shader\""},
-        {"broken JSON", WithEntry(1, [](BundleEntry& e) { e.document = "{\"name\": "; }), "test.twb: template \"Part\": parse error at line 1, column 10: syntax error"},
-        {"nested too deep", WithEntry(0, [](BundleEntry& e) { e.document = Nested(150); }), "nested deeper than 100 levels"},
-        {"material refused by its kind", WithEntry(3, [](BundleEntry& e) { e.document = R"({"shader": "Glow"})"; }),
+        {"name with ../", WithEntry(1, [](BundleEntry& e) { e.name = "../Part"; }),
+         "template name \"../Part\" is not a valid name"},
+        {"name with /", WithEntry(1, [](BundleEntry& e) { e.name = "a/b"; }),
+         "template name \"a/b\" is not a valid name"},
+        {"unknown kind", WithEntry(3, [](BundleEntry& e) { e.kind = "shader"; }),
+         "test.twb: shader \"BundleRed\": unknown kind \"shader\""},
+        {"broken JSON", WithEntry(1, [](BundleEntry& e) { e.document = "{\"name\": "; }),
+         "test.twb: template \"Part\": parse error at line 1, column 10: syntax error"},
+        {"nested too deep", WithEntry(0, [](BundleEntry& e) { e.document = Nested(150); }),
+         "nested deeper than 100 levels"},
+        {"material refused by its kind",
+         WithEntry(3, [](BundleEntry& e) { e.document = R"({"shader": "Glow"})"; }),
          "test.twb: material \"BundleRed\": property \"shader\""},
-        {"unknown component", WithEntry(1, [](BundleEntry& e) { e.document = R"({"components": [{"type": "Warp"}]})"; }),
+        {"unknown component",
+         WithEntry(1, [](BundleEntry& e) { e.document = R"({"components": [{"type": "Warp"}]})"; }),
          "test.twb: template \"Part\": object \"Part\": unknown component \"Warp\""},
-        {"unknown field", WithEntry(0, [](BundleEntry& e) { e.document = R"({"components": [{"type": "BundleProbe", "speed": 1}]})"; }),
+        {"unknown field",
+         WithEntry(
+             0,
+             [](BundleEntry& e) { e.document = R"({"components": [{"type": "BundleProbe", "speed": 1}]})"; }),
          "component BundleProbe, field \"speed\": unknown field"},
-        {"template nowhere", WithEntry(1, [](BundleEntry& e) { e.document = R"({"children": [{"template": "Nowhere"}]})"; }),
+        {"template nowhere",
+         WithEntry(1, [](BundleEntry& e) { e.document = R"({"children": [{"template": "Nowhere"}]})"; }),
          "test.twb: template \"Nowhere\" is neither in the bundle nor in the game's content"},
-        {"template containing itself", WithEntry(1, [](BundleEntry& e) { e.document = R"({"children": [{"template": "Boat"}]})"; }),
+        {"template containing itself",
+         WithEntry(1, [](BundleEntry& e) { e.document = R"({"children": [{"template": "Boat"}]})"; }),
          "template \"Boat\" contains itself"},
         {"superstructure on a hull that is nowhere",
          [] {
@@ -153,7 +167,8 @@ TEST_F(BundleFaults, EachFaultIsNamedAndLeavesNothingBehind) {
         std::optional<Bundle> bundle;
         std::string error = Load(c.bytes, bundle);
         const std::string expected = c.expected;
-        EXPECT_NE(error.find(expected), std::string::npos) << "expected an error with: " << expected << "\ngot: " << error;
+        EXPECT_NE(error.find(expected), std::string::npos)
+            << "expected an error with: " << expected << "\ngot: " << error;
         EXPECT_TRUE(NothingOfItArrived(bundle));
         enginetest::RunFrames(engine, 2);
         EXPECT_EQ(engine.world().ObjectCount(), objectsBefore)

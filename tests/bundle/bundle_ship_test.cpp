@@ -1,13 +1,5 @@
 // A bundle of a real ship made from the game's content, read back into a game that lacks the
 // ship's own assets: they come from the bundle, and a copy of the ship outlives the bundle whole.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <string>
-
 #include "app/App.h"
 #include "engine/EngineTestSupport.h"
 #include "platform/assets/Assets.h"
@@ -24,6 +16,13 @@
 #include "platform/water/Buoyancy.h"
 #include "ship/BoatController.h"
 #include "support/ContentAssets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 

@@ -1,16 +1,16 @@
 // tideway_bundle: makes a bundle of content templates and everything they need.
 //   tideway_bundle --data-dir content --out Player2.twb Player2 [Template ...]
 // The file is checked by reading it back before it is written; exit status 1 on any error.
+#include "app/App.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/BundleBuilder.h"
+#include "platform/data/Content.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "app/App.h"
-#include "platform/bundle/Bundle.h"
-#include "platform/bundle/BundleBuilder.h"
-#include "platform/data/Content.h"
 
 namespace {
 

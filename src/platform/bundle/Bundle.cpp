@@ -1,9 +1,5 @@
 #include "platform/bundle/Bundle.h"
 
-#include <functional>
-#include <map>
-#include <set>
-
 #include "platform/bundle/BundleFile.h"
 #include "platform/bundle/BundleKinds.h"
 #include "platform/data/SceneLoader.h"
@@ -11,12 +7,18 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 
+#include <functional>
+#include <map>
+#include <set>
+
 namespace platform {
 
 namespace {
 constexpr const char* kTemplateKind = "template";
 
-std::string EntryWhere(const std::string& kind, const std::string& name) { return kind + " \"" + name + "\""; }
+std::string EntryWhere(const std::string& kind, const std::string& name) {
+    return kind + " \"" + name + "\"";
+}
 } // namespace
 
 std::optional<Bundle> Bundle::Read(std::string_view bytes, const std::string& label, std::string& error) {
@@ -64,7 +66,9 @@ std::optional<Bundle> Bundle::Read(std::string_view bytes, const std::string& la
     return bundle;
 }
 
-Bundle::Bundle(Bundle&& other) noexcept { *this = std::move(other); }
+Bundle::Bundle(Bundle&& other) noexcept {
+    *this = std::move(other);
+}
 
 Bundle& Bundle::operator=(Bundle&& other) noexcept {
     if (this != &other) {
@@ -79,7 +83,9 @@ Bundle& Bundle::operator=(Bundle&& other) noexcept {
     return *this;
 }
 
-Bundle::~Bundle() { Unload(); }
+Bundle::~Bundle() {
+    Unload();
+}
 
 std::string Bundle::Apply(SceneLoader& loader, World& world) {
     if (world_) {
@@ -128,15 +134,16 @@ std::string Bundle::Apply(SceneLoader& loader, World& world) {
             if (loader.TemplateExists(name)) {
                 return loader.Template(name);
             }
-            errors.push_back(label_ + ": template \"" + name + "\" is neither in the bundle nor in the game's content");
+            errors.push_back(label_ + ": template \"" + name +
+                             "\" is neither in the bundle nor in the game's content");
             return nullptr;
         }
         if (!building.insert(name).second) {
             errors.push_back(label_ + ": template \"" + name + "\" contains itself");
             return nullptr;
         }
-        GameObject* o =
-            loader.BuildTemplateJson(*doc->second, name, label_ + ": template \"" + name + "\"", resolve, errors);
+        GameObject* o = loader.BuildTemplateJson(*doc->second, name, label_ + ": template \"" + name + "\"",
+                                                 resolve, errors);
         building.erase(name);
         built[name] = o;
         return o;

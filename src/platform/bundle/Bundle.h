@@ -19,13 +19,13 @@
 // bundle added stay after Unload (copies made from its templates use them).
 #pragma once
 
+#include "platform/reflect/Json.h"
+#include "platform/scene/Handle.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/reflect/Json.h"
-#include "platform/scene/Handle.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
 #include "platform/bundle/BundleBuilder.h"
 
-#include <deque>
-#include <set>
-
 #include "platform/bundle/BundleKinds.h"
 #include "platform/data/Content.h"
 #include "platform/data/SceneLoader.h"
+
+#include <deque>
+#include <set>
 
 namespace platform {
 

@@ -3,11 +3,11 @@
 // they need (the materials they name, and the game's own kinds' entries).
 #pragma once
 
+#include "platform/bundle/BundleFile.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/bundle/BundleFile.h"
 
 namespace platform {
 

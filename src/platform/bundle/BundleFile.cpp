@@ -1,9 +1,9 @@
 #include "platform/bundle/BundleFile.h"
 
-#include <cstring>
-
 #include "platform/data/SceneLoader.h"
 #include "platform/net/Crc32.h"
+
+#include <cstring>
 
 namespace platform {
 
@@ -91,7 +91,8 @@ std::optional<std::vector<BundleEntry>> ReadBundleFile(std::string_view bytes, c
     if (bytes.size() > kBundleMaxTotalBytes) {
         return fail("larger than " + std::to_string(kBundleMaxTotalBytes) + " bytes");
     }
-    if (bytes.size() < kBundleHeaderBytes || std::memcmp(bytes.data(), kBundleMagic, sizeof kBundleMagic) != 0) {
+    if (bytes.size() < kBundleHeaderBytes ||
+        std::memcmp(bytes.data(), kBundleMagic, sizeof kBundleMagic) != 0) {
         return fail("not a bundle (bad magic bytes)");
     }
     Reader header(bytes.substr(sizeof kBundleMagic, kBundleHeaderBytes - sizeof kBundleMagic));
@@ -109,8 +110,8 @@ std::optional<std::vector<BundleEntry>> ReadBundleFile(std::string_view bytes, c
     }
     const std::string_view payload = bytes.substr(kBundleHeaderBytes);
     if (payload.size() != length) {
-        return fail("payload is " + std::to_string(payload.size()) + " bytes, header says " + std::to_string(length) +
-                    " (truncated or padded)");
+        return fail("payload is " + std::to_string(payload.size()) + " bytes, header says " +
+                    std::to_string(length) + " (truncated or padded)");
     }
     if (Crc32(payload) != crc) {
         return fail("checksum does not match: the file is damaged");

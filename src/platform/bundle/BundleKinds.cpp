@@ -1,10 +1,10 @@
 #include "platform/bundle/BundleKinds.h"
 
-#include <set>
-
 #include "platform/assets/Assets.h"
 #include "platform/data/Content.h"
 #include "platform/render/Material.h"
+
+#include <set>
 
 namespace platform {
 
@@ -21,7 +21,8 @@ BundleKind MaterialKind() {
         m.name = name;
         return ReadMaterialJson(m, document);
     };
-    kind.apply = [](const std::string& name, const Json& document, std::function<void()>& undo, std::string& error) {
+    kind.apply = [](const std::string& name, const Json& document, std::function<void()>& undo,
+                    std::string& error) {
         auto& registry = AssetRegistry<Material>::Global();
         if (registry.Has(name)) {
             return true;
@@ -62,7 +63,9 @@ BundleKinds& BundleKinds::Global() {
     return kinds;
 }
 
-BundleKinds::BundleKinds() { kinds_.push_back(MaterialKind()); }
+BundleKinds::BundleKinds() {
+    kinds_.push_back(MaterialKind());
+}
 
 void BundleKinds::Register(BundleKind kind) {
     for (auto& k : kinds_) {

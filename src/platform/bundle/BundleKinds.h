@@ -8,12 +8,12 @@
 // whose assets it builds on.
 #pragma once
 
+#include "platform/reflect/Json.h"
+
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/reflect/Json.h"
 
 namespace platform {
 
@@ -32,7 +32,8 @@ struct BundleKind {
         apply;
     // For the bundle tool: the entries of this kind, read from the game's content, that a
     // template (its JSON) needs. Optional.
-    std::function<std::vector<std::pair<std::string, Json>>(const Json& templateDocument, const Content& content)>
+    std::function<std::vector<std::pair<std::string, Json>>(const Json& templateDocument,
+                                                            const Content& content)>
         collect;
 };
 
