@@ -35,6 +35,7 @@ public:
         }
         return out;
     }
+    void Remove(const std::string& name) { assets_.erase(name); }
     void Clear() { assets_.clear(); }
 
 private:
