@@ -5,7 +5,6 @@
 #include "ship/AiTrigger.h"
 #include "ship/BoatController.h"
 #include "ship/BowWave.h"
-#include "ship/ShipBundleKinds.h"
 #include "ship/WakeTrail.h"
 #include "ship/WaterSurface.h"
 
@@ -19,7 +18,6 @@ void RegisterShipBehaviours() {
     registry.Register<AiTrigger>("AiTrigger");
     registry.Register<WakeTrail>("WakeTrail");
     registry.Register<BowWave>("BowWave");
-    RegisterShipBundleKinds();
 }
 
 } // namespace game

@@ -35,7 +35,6 @@ public:
         }
         return out;
     }
-    void Remove(const std::string& name) { assets_.erase(name); }
     void Clear() { assets_.clear(); }
 
 private:

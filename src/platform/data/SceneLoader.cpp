@@ -1,7 +1,6 @@
 #include "platform/data/SceneLoader.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "platform/data/Content.h"
@@ -26,8 +25,8 @@ bool IsValidContentName(const std::string& name) {
 // One file being read: its objects so far, the references still to resolve, its errors.
 class SceneLoader::FileContext final : public LoadContext {
 public:
-    FileContext(SceneLoader& loader, std::string label, bool templateFile, TemplateResolver resolve = nullptr)
-        : loader_(loader), label_(std::move(label)), templateFile_(templateFile), resolve_(std::move(resolve)) {}
+    FileContext(SceneLoader& loader, std::string label, bool templateFile)
+        : loader_(loader), label_(std::move(label)), templateFile_(templateFile) {}
 
     void Defer(std::function<std::string()> resolve) override { deferred_.push_back({where_, std::move(resolve)}); }
 
@@ -59,9 +58,7 @@ public:
         return nullptr;
     }
 
-    GameObject* ResolveTemplate(const std::string& name) override {
-        return resolve_ ? resolve_(name) : loader_.Template(name);
-    }
+    GameObject* ResolveTemplate(const std::string& name) override { return loader_.Template(name); }
 
     void Error(const std::string& where, const std::string& message) {
         errors.push_back(label_ + ": " + where + (where.empty() ? "" : ": ") + message);
@@ -89,7 +86,6 @@ private:
     SceneLoader& loader_;
     std::string label_;
     bool templateFile_;
-    TemplateResolver resolve_;
     std::string where_;
     std::vector<std::pair<std::string, std::function<std::string()>>> deferred_;
 };
@@ -181,42 +177,6 @@ std::vector<std::string> SceneLoader::TemplateNames() const {
     return out;
 }
 
-bool SceneLoader::TemplateExists(const std::string& name) const {
-    if (templates_.count(name)) {
-        return true;
-    }
-    std::error_code ec;
-    return IsValidContentName(name) &&
-           std::filesystem::is_regular_file(content_.Directory() + "/templates/" + name + ".json", ec);
-}
-
-GameObject* SceneLoader::BuildTemplateJson(const Json& document, const std::string& name, const std::string& label,
-                                           const TemplateResolver& resolve, std::vector<std::string>& errors) {
-    FileContext ctx(*this, label, true, resolve);
-    GameObject* root = nullptr;
-    if (document.is_object() && !document.contains("name")) {
-        Json named = document; // errors inside name the object as copies will be named
-        named["name"] = name;
-        root = BuildObject(named, ctx, "", true);
-    } else {
-        root = BuildObject(document, ctx, "", true);
-    }
-    if (root) {
-        root->SetName(name);
-        ctx.roots.push_back(root);
-        ctx.ResolveDeferred();
-    }
-    if (!ctx.errors.empty() || !root) {
-        world_.Discard(ctx.roots);
-        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-        if (ctx.errors.empty()) {
-            errors.push_back(label + ": template \"" + name + "\" could not be built");
-        }
-        return nullptr;
-    }
-    return root;
-}
-
 GameObject* SceneLoader::BuildTemplate(const std::string& name, std::vector<std::string>& errors) {
     if (!IsValidContentName(name)) {
         errors.push_back("template name \"" + name + "\" is not a valid name");
@@ -278,7 +238,7 @@ GameObject* SceneLoader::BuildObject(const Json& j, FileContext& ctx, const std:
             return nullptr;
         }
         const std::string templateName = it->get<std::string>();
-        GameObject* original = ctx.ResolveTemplate(templateName);
+        GameObject* original = Template(templateName);
         if (!original) {
             ctx.Error(ObjectWhere(parentPath + name), "template \"" + templateName + "\" could not be built");
             return nullptr;

@@ -10,7 +10,6 @@
 //            "overrides": {"Child/Path": {"active"?, …, "Class": {"field": value}}}}
 #pragma once
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,17 +36,6 @@ public:
     // A template's original, built on first use and kept across scene loads.
     GameObject* Template(const std::string& name);
     std::vector<std::string> TemplateNames() const;
-    // Built already, or a file in the content's templates/.
-    bool TemplateExists(const std::string& name) const;
-
-    // Finds the original of a template another one refers to; nullptr when there is none.
-    using TemplateResolver = std::function<GameObject*(const std::string& name)>;
-    // A template's original built from a document in memory (a bundle's), detached and not kept
-    // by the loader: the caller owns it and throws it away with World::Discard. References to
-    // other templates go to `resolve`. On errors nothing is left behind: nullptr, and the
-    // errors, each starting with `label`, are appended to `errors` (not logged).
-    GameObject* BuildTemplateJson(const Json& document, const std::string& name, const std::string& label,
-                                  const TemplateResolver& resolve, std::vector<std::string>& errors);
 
     // Errors of the last build, as logged.
     const std::vector<std::string>& LastErrors() const { return lastErrors_; }

@@ -131,8 +131,6 @@ std::string ReadMaterial(Material& m, const Json& j) {
 
 } // namespace
 
-std::string ReadMaterialJson(Material& material, const Json& entry) { return ReadMaterial(material, entry); }
-
 int LoadMaterialsJson(const Json& document, const std::string& fileLabel, std::vector<std::string>& errors) {
     auto fail = [&](const std::string& text) {
         errors.push_back(fileLabel + ": " + text);

@@ -96,8 +96,5 @@ bool LoadMaterials(const Content& content, const std::string& relativePath = "ma
 // The same from a document; `fileLabel` stands for the file in messages. Errors are appended
 // to `errors` (and logged); returns the number of materials registered.
 int LoadMaterialsJson(const Json& document, const std::string& fileLabel, std::vector<std::string>& errors);
-// One entry of materials.json read into `material`, registering nothing (bundles check an
-// entry before they add it). "" when fine, else the property and what is wrong.
-std::string ReadMaterialJson(Material& material, const Json& entry);
 
 } // namespace platform
