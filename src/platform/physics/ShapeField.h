@@ -33,6 +33,7 @@ public:
     const T* operator->() const { return &value_; }
 
 private:
+    friend struct FieldTraits<ShapeField<T>>;
     T value_{};
 };
 
@@ -48,7 +49,9 @@ struct FieldTraits<ShapeField<T>> {
         return err;
     }
     static Json ToJson(const ShapeField<T>& v) { return FieldTraits<T>::ToJson(v.get()); }
-    static void Copy(ShapeField<T>& d, const ShapeField<T>& s, const CloneMap&) { d = s; }
+    // Copies go to components made by Instantiate, not yet registered with any physics world,
+    // which reads new colliders whole: counting them would have every collider read again.
+    static void Copy(ShapeField<T>& d, const ShapeField<T>& s, const CloneMap&) { d.value_ = s.value_; }
 };
 
 } // namespace platform
